@@ -1,0 +1,60 @@
+// Closing the framework's window from outside, and creating it twice.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "framework/window/window_lifecycle.h"
+#include "framework/window/window_procedure.h"
+#include "tests/window/x11_driving.h"
+
+extern char** environ;
+
+namespace {
+
+using x11_driving::output_of;
+using x11_driving::pump_until;
+using x11_driving::pump_until_quiet;
+using x11_driving::run;
+
+TEST(WindowClosing, WindowManagerCloseRequestClearsRunningFlagAndDestroysWindow) {
+  OGLWINDOWSETTING(ARROW, "", GENERIC, "");
+  CREATEOGLWINDOW("Finestra da chiudere", 640, 480, 32, false);
+  pump_until_quiet();
+  ASSERT_TRUE(ACTIVE);
+  const std::string id = output_of("xdotool search --name '^Finestra da chiudere$' | head -n 1");
+  ASSERT_FALSE(id.empty());
+
+  ASSERT_TRUE(run(std::string(SEND_CLOSE_REQUEST) + " " + id));
+  EXPECT_TRUE(pump_until([] { return !ACTIVE; }));
+  pump_until_quiet();
+  EXPECT_FALSE(IsWindow(HWINDOW));  // the default handling destroyed it
+
+  // Tearing down after the user closed the window is harmless.
+  DELETEOGLWINDOW();
+  EXPECT_FALSE(ACTIVE);
+}
+
+TEST(WindowClosing, SecondCreationShowsRegistrationErrorAndEndsWithStatusOne) {
+  pid_t child = 0;
+  char* argv[] = {const_cast<char*>(CREATE_TWICE), nullptr};
+  ASSERT_EQ(posix_spawn(&child, CREATE_TWICE, nullptr, nullptr, argv, environ), 0);
+
+  // The error box appears under its caption; answer it with the keyboard.
+  const std::string box = output_of("timeout 20 xdotool search --sync --name '^Error$' | head -n 1");
+  const bool answered =
+      !box.empty() && run("xdotool windowfocus --sync " + box + " key Return");
+  if (!answered) kill(child, SIGKILL);
+
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_FALSE(box.empty()) << "no box captioned \"Error\" appeared";
+  EXPECT_TRUE(answered);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+}  // namespace
