@@ -1,15 +1,39 @@
 #include "platform/window_backend.h"
 
+#include <cstdio>
+
+#include "platform/headless_backend.h"
+
 namespace {
 
 WindowBackend* installed = nullptr;
+WindowBackend* linked_default = nullptr;
+
+// What a program without any display backend gets: no window can be made
+// and no box shown, and it says so once.
+WindowBackend& no_display_backend() {
+  static HeadlessBackend* backend = [] {
+    std::fputs("platform: no display backend is linked into this program\n", stderr);
+    auto* b = new HeadlessBackend();
+    b->refuse_windows = true;
+    b->message_box_answer = -1;
+    return b;
+  }();
+  return *backend;
+}
 
 }  // namespace
 
-WindowBackend& window_backend() { return installed ? *installed : x11_window_backend(); }
+WindowBackend& window_backend() {
+  if (installed) return *installed;
+  if (linked_default) return *linked_default;
+  return no_display_backend();
+}
 
 WindowBackend* set_window_backend(WindowBackend* backend) {
   WindowBackend* previous = installed;
   installed = backend;
   return previous;
 }
+
+void set_default_window_backend(WindowBackend* backend) { linked_default = backend; }

@@ -1,7 +1,8 @@
 // The seam between the display-independent platform code and a display:
-// native windows, events, pointer, drawing and the OpenGL binding. The X11
-// backend (platform/x11/) is the default; unit tests install a
-// HeadlessBackend (platform/headless_backend.h) instead.
+// native windows, events, pointer, drawing and the OpenGL binding. A program
+// selects its backend where it is linked: linking platform_x11 makes the X11
+// backend (platform/x11/) the default. Unit tests link none and install a
+// HeadlessBackend (platform/headless_backend.h).
 #pragma once
 
 #include <string>
@@ -95,10 +96,11 @@ class WindowBackend {
                           const std::string& caption, UINT type) = 0;
 };
 
-// The backend in use: the one installed, else the X11 backend.
+// The backend in use: the one installed, else the program's default, else a
+// backend without a display that refuses windows and boxes.
 WindowBackend& window_backend();
-// Installs a backend (null: back to the X11 backend); returns the previous
-// one installed (null when it was the default). Only with no window alive.
+// Installs a backend (null: back to the default); returns the previous one
+// installed (null when it was the default). Only with no window alive.
 WindowBackend* set_window_backend(WindowBackend* backend);
-// The X11 backend (platform/x11/).
-WindowBackend& x11_window_backend();
+// Sets the program's default backend; called by a linked backend before main.
+void set_default_window_backend(WindowBackend* backend);

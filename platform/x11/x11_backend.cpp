@@ -19,6 +19,8 @@
 //   moves the children over and keeps the same record, handle and device
 //   context (remake_with_visual).
 
+#include "platform/x11/x11_backend.h"
+
 #include "platform/x11/xlib.h"
 #include <poll.h>
 #include <unistd.h>

@@ -1,0 +1,12 @@
+// Compiled into every program that links the X11 backend: makes it the
+// program's default backend before main runs.
+#include "platform/x11/x11_backend.h"
+
+namespace {
+
+const bool x11_backend_selected = [] {
+  set_default_window_backend(&x11_window_backend());
+  return true;
+}();
+
+}  // namespace
