@@ -112,16 +112,13 @@ bool parse(int argc, const char* const* argv, Arguments& a, bool& help, std::str
     error = "no OUTPUT file given (see --help)";
     return false;
   }
-  if (ends_with_nocase(a.output, ".glb")) {
+  const std::string file_name = a.output.substr(a.output.rfind('/') + 1);
+  if (ends_with_nocase(file_name, ".glb")) {
     a.format = Format::glb;
-  } else if (ends_with_nocase(a.output, ".obj")) {
+  } else if (ends_with_nocase(file_name, ".obj")) {
     a.format = Format::obj;
   } else {
     error = "OUTPUT must end in .glb or .obj, not '" + a.output + "'";
-    return false;
-  }
-  if (a.output.back() == '/') {
-    error = "OUTPUT must be a file, not the folder '" + a.output + "'";
     return false;
   }
   struct stat st;

@@ -34,6 +34,9 @@ bool encode_png(const TextureImage& image, std::vector<uint8_t>& out) {
   png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
                image.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // Fast compression: the textures are small, and the export should not wait
+  // on squeezing the last few per cent out of them.
+  png_set_compression_level(png, 1);
   png_write_info(png, info);
   const size_t row_bytes = size_t(image.width) * size_t(image.channels);
   for (int y = 0; y < image.height; ++y)
