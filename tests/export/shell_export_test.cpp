@@ -154,6 +154,7 @@ TEST(ShellExport, MissingTextureWarnsAndLeavesItsMaterialPlain) {
   EXPECT_EQ(material["pbrMetallicRoughness"]["baseColorFactor"],
             nlohmann::json::parse("[1,1,1,1]"));
   EXPECT_FALSE(glb.json.contains("images"));
+  EXPECT_FALSE(glb.json["meshes"][0]["primitives"][0]["attributes"].contains("TEXCOORD_0"));
 }
 
 // The nodes, materials and placements the glTF file declares.
@@ -296,17 +297,20 @@ TEST(ShellExport, TexturesLandTheWayOpenGLSamplesThem) {
   EXPECT_GT(compared, st.size() / 4);
 }
 
-// The Khronos validator: no errors and no warnings, for the gallery and for
-// one shell of each generator.
+// The Khronos validator: no errors and no warnings, for the gallery, for one
+// shell of each generator, and for the gallery without its textures.
 TEST(ShellExport, GltfValidatorReportsNoErrorsOrWarnings) {
-  TempFolder dir;
-  for (const char* shell : {"", "--shell 8", "--shell 12", "--shell 18"}) {
-    SCOPED_TRACE(shell);
-    ASSERT_EQ(export_to(std::string(shell) + " --textures " + assets() + " " +
-                            quoted(dir / "model.glb"),
-                        dir)
-                  .status,
-              0);
+  TempFolder dir, no_textures;
+  const std::string cases[] = {
+      "--textures " + assets(),
+      "--shell 8 --textures " + assets(),
+      "--shell 12 --textures " + assets(),
+      "--shell 18 --textures " + assets(),
+      "--textures " + quoted(no_textures.path().string()),
+  };
+  for (const std::string& arguments : cases) {
+    SCOPED_TRACE(arguments);
+    ASSERT_EQ(export_to(arguments + " " + quoted(dir / "model.glb"), dir).status, 0);
     const Result r = export_files::run(
         quoted(NODE_EXE) + " " + quoted(VALIDATE_GLTF_JS) + " " + quoted(dir / "model.glb"), dir);
     EXPECT_EQ(r.status, 0) << r.out << r.err;

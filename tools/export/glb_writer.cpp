@@ -155,8 +155,9 @@ bool write_glb(const Model& model, std::vector<uint8_t>& glb, std::string& error
     const Object& o = model.objects[i];
     const int position = b.add_floats(o.mesh.positions, 3, "VEC3", true);
     const int normal = b.add_floats(o.mesh.normals, 3, "VEC3", false);
+    // Texture coordinates only where a texture uses them.
     int texcoord = -1;
-    if (o.has_texcoords) {
+    if (o.has_texcoords && model.materials[size_t(o.material)].textured) {
       // OpenGL's t counts from the first row it received, the image's bottom
       // row as stored; glTF's v counts from the image's top row.
       texcoords.resize(o.mesh.texcoords.size());
