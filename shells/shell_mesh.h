@@ -1,8 +1,17 @@
 // The mesh core shared by the spiral shell generators (not a public header):
-// the render-state bracket, the strip, ring and vertex loops, the spine of the
-// spiral and the normal rule. The generators differ only in their line rule,
-// which gives, for line k around the tube, the two factors that place the
-// line on the cross-section and its texture coordinate s.
+// the strip, ring and vertex loops, the spine of the spiral and the normal
+// rule. The generators differ only in their line rule, which gives, for line
+// k around the tube, the two factors that place the line on the cross-section
+// and its texture coordinate s.
+//
+// The core hands every tube, strip and vertex to an output chosen at compile
+// time: the OpenGL output (shells/gl_output.h) makes the program's calls, the
+// mesh output (shells/mesh_output.h) fills flat arrays. An output provides
+//   begin_tube(const Params&), end_tube(const Params&),
+//   begin_strip(), end_strip(),
+//   template <bool PLAIN_NORMAL> vertex(const Point&, float s, float t)
+// where PLAIN_NORMAL says the normal is SHIFT (VERSE exactly 1) rather than
+// -SHIFT. Both outputs receive the same Point, so they see the same floats.
 //
 // Every quantity is evaluated in double from single inputs and rounded to
 // single where the formulas store it. Values that depend only on the ring are
@@ -12,13 +21,9 @@
 // stream is bit for bit the same.
 #pragma once
 
-#include <GL/gl.h>
-
 #include <cmath>
 
-#include "framework/render/two_side_lighting.h"
 #include "framework/render/vector_math.h"
-#include "framework/render/vertex_submission.h"
 
 namespace shell_mesh {
 
@@ -97,35 +102,20 @@ inline Point place(const Ring& r, const Line& l) {
   return p;
 }
 
-// One vertex: texture coordinate, normal (SHIFT when VERSE is exactly 1,
-// -SHIFT otherwise), position TEMP.
-template <bool PLAIN_NORMAL>
-inline void emit_vertex(const Point& p, float s, float t) {
-  glTexCoord2f(s, t);
-  if (PLAIN_NORMAL) {
-    const GLfloat normal[3] = {p.SHIFT.X, p.SHIFT.Y, p.SHIFT.Z};
-    glNormal3fv(normal);
-  } else {
-    glNormal3f(-p.SHIFT.X, -p.SHIFT.Y, -p.SHIFT.Z);
-  }
-  const GLfloat position[3] = {p.TEMP.X, p.TEMP.Y, p.TEMP.Z};
-  glVertex3fv(position);
-}
-
-// Both vertices of a ring: computed first, then emitted, so the arithmetic of
-// the two is scheduled together rather than split by the OpenGL calls.
-template <bool PLAIN_NORMAL>
-inline void emit_ring(const Ring& r, const Line& near_edge, const Line& far_edge) {
+// Both vertices of a ring: computed first, then handed on, so the arithmetic
+// of the two is scheduled together rather than split by the output's work.
+template <bool PLAIN_NORMAL, typename Output>
+inline void emit_ring(Output& out, const Ring& r, const Line& near_edge, const Line& far_edge) {
   const Point a = place(r, near_edge);
   const Point b = place(r, far_edge);
-  emit_vertex<PLAIN_NORMAL>(a, near_edge.tex_s, r.t);
-  emit_vertex<PLAIN_NORMAL>(b, far_edge.tex_s, r.t);
+  out.template vertex<PLAIN_NORMAL>(a, near_edge.tex_s, r.t);
+  out.template vertex<PLAIN_NORMAL>(b, far_edge.tex_s, r.t);
 }
 
 // The NUMLINE quad strips. Line k's values are computed once and serve as the
 // far edge of strip k - 1 and the near edge of strip k.
-template <bool PLAIN_NORMAL, typename LineRule>
-void draw_strips(const Params& p, const LineRule& line_at) {
+template <bool PLAIN_NORMAL, typename Output, typename LineRule>
+void draw_strips(Output& out, const Params& p, const LineRule& line_at) {
   Ring cache[RING_CACHE];
   const bool cached = p.NUMCIRCLE <= RING_CACHE;
   if (cached)
@@ -134,39 +124,34 @@ void draw_strips(const Params& p, const LineRule& line_at) {
   Line near_edge{};
   if (p.NUMCIRCLE > 0) near_edge = line_at(0);
   for (int N = 0; N < p.NUMLINE; ++N) {
-    GLBEGIN(GL_QUAD_STRIP);
+    out.begin_strip();
     if (p.NUMCIRCLE > 0) {
       const Line far_edge = line_at(N + 1);
       if (cached) {
         for (int I = 0; I < p.NUMCIRCLE; ++I)
-          emit_ring<PLAIN_NORMAL>(cache[I], near_edge, far_edge);
+          emit_ring<PLAIN_NORMAL>(out, cache[I], near_edge, far_edge);
       } else {
         for (int I = 0; I < p.NUMCIRCLE; ++I)
-          emit_ring<PLAIN_NORMAL>(make_ring(p, I), near_edge, far_edge);
+          emit_ring<PLAIN_NORMAL>(out, make_ring(p, I), near_edge, far_edge);
       }
       near_edge = far_edge;
     }
-    GLEND();
+    out.end_strip();
   }
 }
 
-// One complete tube inside its render-state bracket: two-sided lighting on,
-// culling off, matrix pushed and scaled by SIZE; the strips; then all undone.
-template <typename LineRule>
-void draw_tube(const Params& p, const LineRule& line_at) {
-  TWOSIDEON();
-  glDisable(GL_CULL_FACE);
-  glPushMatrix();
-  glScalef(p.SIZE, p.SIZE, p.SIZE);
+// One complete tube: the output's opening of the tube (for OpenGL, the
+// render-state bracket and the scale by SIZE), the strips, its closing.
+template <typename Output, typename LineRule>
+void draw_tube(Output& out, const Params& p, const LineRule& line_at) {
+  out.begin_tube(p);
   if (p.NUMLINE > 0) {
     if (p.VERSE == 1.0f)
-      draw_strips<true>(p, line_at);
+      draw_strips<true>(out, p, line_at);
     else
-      draw_strips<false>(p, line_at);
+      draw_strips<false>(out, p, line_at);
   }
-  glPopMatrix();
-  glEnable(GL_CULL_FACE);
-  TWOSIDEOFF();
+  out.end_tube(p);
 }
 
 // Texture coordinate s of a line: TSIZE * DELTA / 2, divided by HEIGHTTUBE

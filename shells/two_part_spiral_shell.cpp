@@ -1,27 +1,21 @@
 #include "shells/two_part_spiral_shell.h"
 
-#include "shells/shell_mesh.h"
+#include "shells/gl_output.h"
+#include "shells/shell_tubes.h"
 
 namespace {
 
-// One half of the tube: DELTA = pi k / NUMLINE (+ pi for the lower half), and
-// s twice the plain shell's value when the stretch is positive.
 void draw_half(bool lower, float SIZE, float ANG, float VERSE, float ADGIUST, float RADIUS,
                float RADIUSTUBE, float SCALETUBE, float MINHEIGHT, float H, float HEIGHTTUBE,
                int NUMCIRCLE, int NUMLINE, float TSIZE) {
   const shell_mesh::Params p{SIZE, ANG,       VERSE,     ADGIUST, RADIUS,
                              RADIUSTUBE, SCALETUBE, MINHEIGHT, H,       HEIGHTTUBE,
                              NUMCIRCLE,  NUMLINE,   TSIZE};
-  shell_mesh::draw_tube(p, [&](int k) {
-    const double half_turn = M_PI * double(k) / double(NUMLINE);
-    const float DELTA = static_cast<float>(lower ? half_turn + M_PI : half_turn);
-    const double s = double(TSIZE) * double(DELTA) / 2.0;
-    const float tex_s = HEIGHTTUBE > 0 ? static_cast<float>(s / double(HEIGHTTUBE) * 2.0)
-                                       : static_cast<float>(s);
-    return shell_mesh::Line{std::cos(double(DELTA)), std::sin(double(DELTA)), tex_s};
-  });
+  shell_mesh::GLOutput gl;
+  shell_mesh::half_tube(gl, p, lower);
 }
 
+// The upper half: DELTA from 0 to pi.
 void SHELLSUP(float SIZE, float ANG, float VERSE, float ADGIUST, float RADIUS, float RADIUSTUBE,
               float SCALETUBE, float MINHEIGHT, float H, float HEIGHTTUBE, int NUMCIRCLE,
               int NUMLINE, float TSIZE) {
@@ -29,6 +23,7 @@ void SHELLSUP(float SIZE, float ANG, float VERSE, float ADGIUST, float RADIUS, f
             HEIGHTTUBE, NUMCIRCLE, NUMLINE, TSIZE);
 }
 
+// The lower half: DELTA from pi to 2 pi.
 void SHELLINF(float SIZE, float ANG, float VERSE, float ADGIUST, float RADIUS, float RADIUSTUBE,
               float SCALETUBE, float MINHEIGHT, float H, float HEIGHTTUBE, int NUMCIRCLE,
               int NUMLINE, float TSIZE) {

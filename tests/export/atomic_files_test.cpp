@@ -1,0 +1,113 @@
+// Output files appear whole or not at all, and an existing file survives a
+// failed write.
+#include "tools/export/atomic_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/atomic_files_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  void put(const std::string& name, const std::string& text) const {
+    std::ofstream(path(name), std::ios::binary) << text;
+  }
+  std::string get(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> listing() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(AtomicFiles, NothingAppearsBeforeCommitThenEverything) {
+  put("b.txt", "old");
+  std::string error;
+  {
+    shell_export::FileBatch batch;
+    ASSERT_TRUE(batch.stage(path("a.txt"), "first", 5, error)) << error;
+    ASSERT_TRUE(batch.stage(path("b.txt"), "second", 6, error)) << error;
+    EXPECT_EQ(get("b.txt"), "old");
+    EXPECT_FALSE(fs::exists(path("a.txt")));
+    ASSERT_TRUE(batch.commit(error)) << error;
+  }
+  EXPECT_EQ(get("a.txt"), "first");
+  EXPECT_EQ(get("b.txt"), "second");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(fs::status(path("a.txt")).permissions() & fs::perms::owner_read,
+            fs::perms::owner_read);
+}
+
+TEST_F(AtomicFiles, AbandonedBatchLeavesNoTrace) {
+  put("keep.txt", "old");
+  std::string error;
+  {
+    shell_export::FileBatch batch;
+    ASSERT_TRUE(batch.stage(path("keep.txt"), "new", 3, error)) << error;
+    ASSERT_TRUE(batch.stage(path("other.txt"), "x", 1, error)) << error;
+  }
+  EXPECT_EQ(listing(), std::vector<std::string>{"keep.txt"});
+  EXPECT_EQ(get("keep.txt"), "old");
+}
+
+TEST_F(AtomicFiles, MissingFolderIsOneClearError) {
+  shell_export::FileBatch batch;
+  std::string error;
+  EXPECT_FALSE(batch.stage(path("no/such/a.txt"), "x", 1, error));
+  EXPECT_NE(error.find("no/such"), std::string::npos) << error;
+  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+// A write cut short by the file size limit fails and removes its temporary
+// file; the older file stays as it was.
+TEST_F(AtomicFiles, WriteCutShortKeepsTheOlderFile) {
+  put("big.bin", "older contents");
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+  const std::string data(100000, 'x');
+  std::string error;
+  bool staged;
+  {
+    shell_export::FileBatch batch;
+    staged = batch.stage(path("big.bin"), data.data(), data.size(), error);
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(staged);
+  EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+  EXPECT_EQ(listing(), std::vector<std::string>{"big.bin"});
+  EXPECT_EQ(get("big.bin"), "older contents");
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+#include "tools/export/export_command.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shells/gallery_shells.h"
+#include "tools/export/atomic_files.h"
+#include "tools/export/gallery_model.h"
+#include "tools/export/glb_writer.h"
+#include "tools/export/obj_writer.h"
+
+namespace shell_export {
+
+namespace {
+
+const char* const USAGE =
+    "usage: shell-export [--shell N] [--textures DIR] OUTPUT\n"
+    "\n"
+    "Writes the shell gallery as a 3D model file.\n"
+    "\n"
+    "  OUTPUT          the file to write, ending in .glb (glTF 2.0 binary) or .obj\n"
+    "                  (Wavefront OBJ, with an .mtl and the textures as PNG beside it)\n"
+    "  --shell N       only the gallery's draw N, 1 to 19 (default: the whole gallery\n"
+    "                  with its floor)\n"
+    "  --textures DIR  folder holding the program's BMP textures (default: the\n"
+    "                  current folder); a missing texture leaves its material plain\n"
+    "  --help          this text\n";
+
+enum class Format { glb, obj };
+
+struct Arguments {
+  int draw = 0;
+  std::string textures = ".";
+  std::string output;
+  Format format = Format::glb;
+};
+
+bool ends_with_nocase(const std::string& text, const char* suffix) {
+  const size_t n = std::strlen(suffix);
+  return text.size() > n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
+}
+
+bool parse_draw(const char* text, int& draw) {
+  if (!*text) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (errno || *end || value < 1 || value > GALLERY_DRAW_COUNT) return false;
+  draw = int(value);
+  return true;
+}
+
+// Parses the arguments; on failure `error` holds the one line to report.
+// `help` is set when --help was asked for.
+bool parse(int argc, const char* const* argv, Arguments& a, bool& help, std::string& error) {
+  bool have_output = false;
+  for (int i = 0; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+      return true;
+    }
+    std::string value;
+    std::string name = arg;
+    bool inline_value = false;
+    if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
+      name = arg.substr(0, arg.find('='));
+      value = arg.substr(arg.find('=') + 1);
+      inline_value = true;
+    }
+    if (name == "--shell" || name == "--textures") {
+      if (!inline_value) {
+        if (i + 1 >= argc) {
+          error = name + " needs a value";
+          return false;
+        }
+        value = argv[++i];
+      }
+      if (name == "--shell") {
+        if (!parse_draw(value.c_str(), a.draw)) {
+          error = "--shell needs a gallery draw number from 1 to " +
+                  std::to_string(GALLERY_DRAW_COUNT) + ", not '" + value + "'";
+          return false;
+        }
+      } else {
+        if (value.empty()) {
+          error = "--textures needs a folder";
+          return false;
+        }
+        a.textures = value;
+      }
+      continue;
+    }
+    if (arg.size() > 1 && arg[0] == '-') {
+      error = "unknown option '" + arg + "' (see --help)";
+      return false;
+    }
+    if (have_output) {
+      error = "only one OUTPUT file may be given, not both '" + a.output + "' and '" + arg + "'";
+      return false;
+    }
+    a.output = arg;
+    have_output = true;
+  }
+  if (!have_output) {
+    error = "no OUTPUT file given (see --help)";
+    return false;
+  }
+  const std::string file_name = a.output.substr(a.output.rfind('/') + 1);
+  if (ends_with_nocase(file_name, ".glb")) {
+    a.format = Format::glb;
+  } else if (ends_with_nocase(file_name, ".obj")) {
+    a.format = Format::obj;
+  } else {
+    error = "OUTPUT must end in .glb or .obj, not '" + a.output + "'";
+    return false;
+  }
+  struct stat st;
+  if (::stat(a.textures.c_str(), &st) != 0) {
+    error = "texture folder " + a.textures + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    error = "texture folder " + a.textures + " is not a folder";
+    return false;
+  }
+  return true;
+}
+
+std::string folder_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string name_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool export_model(const Arguments& a, const Model& model, std::string& error) {
+  FileBatch batch;
+  if (a.format == Format::glb) {
+    std::vector<uint8_t> glb;
+    if (!write_glb(model, glb, error)) return false;
+    if (!batch.stage(a.output, glb.data(), glb.size(), error)) return false;
+    return batch.commit(error);
+  }
+  // The OBJ last: it is renamed into place only after everything it names.
+  const std::string base = a.output.substr(0, a.output.size() - 4);
+  const std::string mtl_path = base + ".mtl";
+  ObjFiles files;
+  if (!write_obj(model, name_of(mtl_path), files, error)) return false;
+  const std::string folder = folder_of(a.output);
+  for (const auto& image : files.images)
+    if (!batch.stage(folder + image.first, image.second.data(), image.second.size(), error))
+      return false;
+  if (!batch.stage(mtl_path, files.mtl.data(), files.mtl.size(), error)) return false;
+  if (!batch.stage(a.output, files.obj.data(), files.obj.size(), error)) return false;
+  return batch.commit(error);
+}
+
+}  // namespace
+
+int run_export_command(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+  Arguments a;
+  bool help = false;
+  std::string error;
+  if (!parse(argc, argv, a, help, error)) {
+    std::fprintf(err, "shell-export: %s\n", error.c_str());
+    return 2;
+  }
+  if (help) {
+    std::fputs(USAGE, out);
+    return 0;
+  }
+  std::vector<std::string> warnings;
+  const Model model = build_model(a.draw, a.textures, warnings);
+  for (const std::string& w : warnings) std::fprintf(err, "shell-export: warning: %s\n", w.c_str());
+  if (!export_model(a, model, error)) {
+    std::fprintf(err, "shell-export: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace shell_export

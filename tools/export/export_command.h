@@ -1,0 +1,13 @@
+// The shell-export command: arguments, the export, its messages.
+#pragma once
+
+#include <cstdio>
+
+namespace shell_export {
+
+// Runs the command with the given arguments (without the program name).
+// Help goes to `out`; warnings and the one line of a failure to `err`.
+// Returns the exit status: 0 done, 1 the export failed, 2 bad arguments.
+int run_export_command(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
+
+}  // namespace shell_export
