@@ -1,10 +1,13 @@
-// Fuzz target over the BMP decoder, the header depth reader and the texture
-// upload. Each input is decoded from memory and also written to an
-// in-memory file that GETBMPDEPTH and TEXTURELOADID read by name, with the
-// recording GL double behind the upload (it copies every uploaded image, so
-// a wrong size reads outside the bitmap). Besides memory errors, it checks
-// that a decoded bitmap is consistent and that only what decoded at 24 or
-// 32 bits is uploaded.
+// Fuzz target over every reader of untrusted image files: the BMP decoder,
+// the header depth reader and the texture upload, and the cursor and icon
+// file decoder. Each input is decoded from memory both as a BMP file and as
+// a cursor file, and also written to an in-memory file that GETBMPDEPTH,
+// TEXTURELOADID and the cursor file loader read by name, with the recording
+// GL double behind the upload (it copies every uploaded image, so a wrong
+// size reads outside the bitmap). Besides memory errors, it checks that a
+// decoded bitmap or cursor is consistent, that only what decoded at 24 or
+// 32 bits is uploaded, and that reading by name gives what decoding from
+// memory gave.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 
 #include "framework/render/textures.h"
 #include "platform/bitmap.h"
+#include "platform/cursor_file.h"
 #include "tests/gl_double/gl_record.h"
 
 namespace {
@@ -40,6 +44,17 @@ void check_bitmap(const Bitmap& bm) {
   for (int y = 0; y < bm.height; ++y)
     for (int x = 0; x < bm.width; ++x) sum += bitmap_pixel(bm, x, y).rgbRed;
   (void)sum;
+}
+
+void check_cursor(const CursorImage& c) {
+  FUZZ_CHECK(c.width >= 1 && c.width <= 256 && c.height >= 1 && c.height <= 256);
+  FUZZ_CHECK(c.argb.size() == size_t(c.width) * size_t(c.height));
+  FUZZ_CHECK(c.hot_x >= 0 && c.hot_x < c.width && c.hot_y >= 0 && c.hot_y < c.height);
+}
+
+bool same_cursor(const CursorImage& a, const CursorImage& b) {
+  return a.width == b.width && a.height == b.height && a.hot_x == b.hot_x &&
+         a.hot_y == b.hot_y && a.argb == b.argb;
 }
 
 // The in-memory file the name-based calls read.
@@ -76,5 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(gl_record::count("glGenTextures") == 1);
   gl_record::clear();
+
+  // The same bytes as a cursor or icon file, from memory and by name (the
+  // loader takes files of up to 1 MiB).
+  CursorImage cursor;
+  const bool cursor_decoded = decode_cursor_file(data, size, &cursor);
+  if (cursor_decoded) check_cursor(cursor);
+  CursorImage loaded;
+  const bool cursor_loaded = load_cursor_file(path, &loaded);
+  FUZZ_CHECK(cursor_loaded == (cursor_decoded && size <= (size_t(1) << 20)));
+  if (cursor_loaded) FUZZ_CHECK(same_cursor(cursor, loaded));
   return 0;
 }
