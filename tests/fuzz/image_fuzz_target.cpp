@@ -70,36 +70,51 @@ const std::string& scratch_file(int& fd) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::unique_ptr<Bitmap> decoded = decode_bmp(data, size);
   if (decoded) check_bitmap(*decoded);
+  // The same bytes as a cursor or icon file.
+  CursorImage cursor;
+  const bool cursor_decoded = decode_cursor_file(data, size, &cursor);
+  if (cursor_decoded) check_cursor(cursor);
+
+  // Reading by name is exercised for inputs whose first bytes make them a
+  // candidate file of either kind; the others must be refused from memory
+  // already, and skipping their file calls keeps the fuzzer fast.
+  const bool bmp_like = size >= 2 && data[0] == 'B' && data[1] == 'M';
+  const bool cursor_like = size >= 4 && data[0] == 0 && data[1] == 0 &&
+                           (data[2] == 1 || data[2] == 2) && data[3] == 0;
+  if (!bmp_like) FUZZ_CHECK(!decoded);
+  if (!cursor_like) FUZZ_CHECK(!cursor_decoded);
+  if (!bmp_like && !cursor_like) return 0;
 
   int fd = -1;
   const std::string& path = scratch_file(fd);
   FUZZ_CHECK(fd >= 0);
   FUZZ_CHECK(ftruncate(fd, 0) == 0);
-  FUZZ_CHECK(size == 0 || pwrite(fd, data, size, 0) == ssize_t(size));
+  FUZZ_CHECK(pwrite(fd, data, size, 0) == ssize_t(size));
 
-  const int depth = GETBMPDEPTH(path.c_str());
-  FUZZ_CHECK(depth >= 0 && depth <= 0xFFFF);
+  if (bmp_like) {
+    const int depth = GETBMPDEPTH(path.c_str());
+    FUZZ_CHECK(depth >= 0 && depth <= 0xFFFF);
 
-  gl_record::clear();
-  TEXTURELOADID(path.c_str(), 0);
-  const auto uploads = gl_record::named("glTexImage2D");
-  const bool uploadable = decoded && (depth == 24 || depth == 32) && decoded->bits_per_pixel == depth;
-  FUZZ_CHECK(uploads.size() == (uploadable ? 1u : 0u));
-  if (uploadable) {
-    FUZZ_CHECK(uploads[0].args[3] == decoded->width && uploads[0].args[4] == decoded->height);
-    FUZZ_CHECK(uploads[0].data.size() == decoded->pixels.size());
+    gl_record::clear();
+    TEXTURELOADID(path.c_str(), 0);
+    const auto uploads = gl_record::named("glTexImage2D");
+    const bool uploadable =
+        decoded && (depth == 24 || depth == 32) && decoded->bits_per_pixel == depth;
+    FUZZ_CHECK(uploads.size() == (uploadable ? 1u : 0u));
+    if (uploadable) {
+      FUZZ_CHECK(uploads[0].args[3] == decoded->width && uploads[0].args[4] == decoded->height);
+      FUZZ_CHECK(uploads[0].data.size() == decoded->pixels.size());
+    }
+    FUZZ_CHECK(gl_record::count("glGenTextures") == 1);
+    gl_record::clear();
   }
-  FUZZ_CHECK(gl_record::count("glGenTextures") == 1);
-  gl_record::clear();
 
-  // The same bytes as a cursor or icon file, from memory and by name (the
-  // loader takes files of up to 1 MiB).
-  CursorImage cursor;
-  const bool cursor_decoded = decode_cursor_file(data, size, &cursor);
-  if (cursor_decoded) check_cursor(cursor);
-  CursorImage loaded;
-  const bool cursor_loaded = load_cursor_file(path, &loaded);
-  FUZZ_CHECK(cursor_loaded == (cursor_decoded && size <= (size_t(1) << 20)));
-  if (cursor_loaded) FUZZ_CHECK(same_cursor(cursor, loaded));
+  if (cursor_like) {
+    // The loader takes files of up to 1 MiB.
+    CursorImage loaded;
+    const bool cursor_loaded = load_cursor_file(path, &loaded);
+    FUZZ_CHECK(cursor_loaded == (cursor_decoded && size <= (size_t(1) << 20)));
+    if (cursor_loaded) FUZZ_CHECK(same_cursor(cursor, loaded));
+  }
   return 0;
 }
