@@ -21,6 +21,9 @@
 #include "platform/cursor_file.h"
 #include "tests/gl_double/gl_record.h"
 
+// libFuzzer's entry point, also called by the corpus test.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
 namespace {
 
 #define FUZZ_CHECK(cond)                                                   \
