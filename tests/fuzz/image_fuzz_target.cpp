@@ -60,6 +60,13 @@ bool same_cursor(const CursorImage& a, const CursorImage& b) {
          a.hot_y == b.hot_y && a.argb == b.argb;
 }
 
+// FNV-1a over the input's bytes.
+uint32_t fingerprint(const uint8_t* data, size_t size) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
+  return h;
+}
+
 // The in-memory file the name-based calls read.
 const std::string& scratch_file(int& fd) {
   static int file = memfd_create("bmp_fuzz", 0);
@@ -78,15 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool cursor_decoded = decode_cursor_file(data, size, &cursor);
   if (cursor_decoded) check_cursor(cursor);
 
-  // Reading by name is exercised for inputs whose first bytes make them a
-  // candidate file of either kind; the others must be refused from memory
-  // already, and skipping their file calls keeps the fuzzer fast.
+  // Inputs whose first bytes make them no candidate file of either kind
+  // must be refused from memory already.
   const bool bmp_like = size >= 2 && data[0] == 'B' && data[1] == 'M';
   const bool cursor_like = size >= 4 && data[0] == 0 && data[1] == 0 &&
                            (data[2] == 1 || data[2] == 2) && data[3] == 0;
   if (!bmp_like) FUZZ_CHECK(!decoded);
   if (!cursor_like) FUZZ_CHECK(!cursor_decoded);
   if (!bmp_like && !cursor_like) return 0;
+  // Reading by name costs a dozen system calls: it is exercised for every
+  // input that decodes and for one in eight of the others, chosen by their
+  // content so that a reproducer always takes the same path.
+  if (!decoded && !cursor_decoded && fingerprint(data, size) % 8 != 0) return 0;
 
   int fd = -1;
   const std::string& path = scratch_file(fd);
