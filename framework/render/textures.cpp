@@ -2,12 +2,14 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <sys/stat.h>
 
 #include <cstdint>
-#include <fstream>
+#include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/byte_reader.h"
+#include "platform/dib_decoder.h"
+#include "platform/file_bytes.h"
 
 #ifndef GL_BGRA_EXT
 #define GL_BGRA_EXT 0x80E1
@@ -29,22 +31,14 @@ bool is_mipmap_filter(int filter) {
 }  // namespace
 
 int GETBMPDEPTH(const char* BMPFILE) {
-  // Only an existing regular file counts (not a directory, pipe or device).
-  struct stat st;
-  if (!BMPFILE || ::stat(BMPFILE, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  std::ifstream file(BMPFILE, std::ios::binary);
-  if (!file) return 0;
-  // A file that cannot be read or ends inside its headers counts as missing.
-  unsigned char file_header[14];
-  if (!file.read(reinterpret_cast<char*>(file_header), sizeof file_header)) return 0;
-  if (file_header[0] != 'B' || file_header[1] != 'M') return 0;
-  unsigned char info_header[40];
-  if (!file.read(reinterpret_cast<char*>(info_header), sizeof info_header)) return 0;
-  const uint32_t header_size = uint32_t(info_header[0]) | (uint32_t(info_header[1]) << 8) |
-                               (uint32_t(info_header[2]) << 16) |
-                               (uint32_t(info_header[3]) << 24);
-  if (header_size == 12) return 0;
-  return int(info_header[14]) | (int(info_header[15]) << 8);
+  // Only the two headers are read, from an existing regular file (not a
+  // directory, pipe or device); a file that cannot be read or ends inside
+  // them counts as missing.
+  std::vector<uint8_t> headers;
+  if (platform::binary::read_file_start(BMPFILE, platform::dib::kBmpProbeBytes, &headers) !=
+      platform::binary::FileStatus::kOk)
+    return 0;
+  return platform::dib::bmp_probe_depth(platform::binary::ByteReader(headers.data(), headers.size()));
 }
 
 void SWAPRGB(void* DATA, int SIZE) {

@@ -1,9 +1,11 @@
-// Writes the fuzzing seed corpus: small valid BMP files of every supported
-// kind and a few malformed ones.
+// Writes the fuzzing seed corpus: small valid BMP, cursor and icon files of
+// every supported kind and a few malformed ones.
 //   make_seed_corpus <folder>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "tests/platform/cursor_builder.h"
 #include "tests/textures/bmp_builder.h"
 
 using bmp_builder::Spec;
@@ -94,6 +96,38 @@ int main(int argc, char** argv) {
   cut.resize(bytes.size() - 3);
   files.emplace_back("bad_cut_in_pixels", cut);
   files.emplace_back("bad_magic", std::vector<uint8_t>{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0});
+
+  // Cursor and icon files.
+  using cursor_builder::cursor_file;
+  files.emplace_back("cur_1bit_32", cursor_file({{32, 32, 1, 3, 5}}));
+  files.emplace_back("cur_4bit_16", cursor_file({{16, 16, 4, 2, 2}}));
+  files.emplace_back("cur_8bit_16", cursor_file({{16, 16, 8, 15, 15}}));
+  files.emplace_back("cur_24bit_8", cursor_file({{8, 8, 24, 1, 1}}));
+  files.emplace_back("cur_32bit_alpha_8", cursor_file({{8, 8, 32, 0, 7}}));
+  {
+    // 32 bits with every alpha byte 0: the AND mask decides.
+    std::vector<uint8_t> f = cursor_file({{8, 8, 32, 0, 0}});
+    for (size_t i = 6 + 16 + 40 + 3; i < 6 + 16 + 40 + 8 * 8 * 4; i += 4) f[i] = 0;
+    files.emplace_back("cur_32bit_no_alpha_8", f);
+  }
+  files.emplace_back("ico_two_sizes", cursor_file({{16, 16, 1, 0, 0}, {8, 8, 24, 0, 0}}, 1));
+  {
+    std::vector<uint8_t> f = cursor_file({{8, 8, 4, 0, 0}});
+    cursor_builder::put32(f, 6 + 16 + 32, 3);  // a colour table of 3 entries
+    files.emplace_back("cur_4bit_short_table", f);
+  }
+  {
+    std::vector<uint8_t> f = cursor_file({{8, 8, 1, 0, 0}, {8, 8, 24, 0, 0}});
+    const uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::copy(png, png + 8, f.begin() + 6 + 2 * 16);
+    files.emplace_back("cur_bad_png_then_good", f);
+    f = cursor_file({{8, 8, 1, 0, 0}});
+    cursor_builder::put16(f, 6 + 16 + 12, 2);  // two planes
+    files.emplace_back("cur_bad_planes", f);
+    f = cursor_file({{8, 8, 8, 0, 0}});
+    f.resize(f.size() - 5);
+    files.emplace_back("cur_bad_cut_in_mask", f);
+  }
 
   for (const auto& f : files)
     if (!save(dir, f.first, f.second)) {

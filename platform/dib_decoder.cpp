@@ -1,0 +1,228 @@
+#include "platform/dib_decoder.h"
+
+#include <limits>
+
+namespace platform::dib {
+
+namespace {
+
+using binary::ByteReader;
+
+constexpr uint32_t kCoreHeaderBytes = 12;
+constexpr uint32_t kInfoHeaderBytes = 40;
+constexpr uint64_t kFileHeaderBytes = 14;
+constexpr uint64_t kMaxRowBytes = uint64_t(std::numeric_limits<int32_t>::max());
+
+bool known_bmp_header_size(uint32_t size) {
+  return size == kCoreHeaderBytes || size == kInfoHeaderBytes || size == 52 || size == 56 ||
+         size == 108 || size == 124;
+}
+
+// A channel mask must be one run of set bits (or empty) inside the pixel.
+bool mask_is_valid(DWORD mask, int bits_per_pixel) {
+  if (bits_per_pixel == 16 && (mask & 0xFFFF0000u)) return false;
+  if (mask == 0) return true;
+  const DWORD lowest = mask & (~mask + 1);
+  return ((mask + lowest) & mask) == 0;
+}
+
+// The value of one channel scaled to 0..255.
+BYTE channel(DWORD pixel, DWORD mask, BYTE absent) {
+  if (mask == 0) return absent;
+  int shift = 0;
+  while (!((mask >> shift) & 1u)) ++shift;
+  const DWORD field = mask >> shift;
+  int bits = 0;
+  while (bits < 32 && ((field >> bits) & 1u)) ++bits;
+  const DWORD value = (pixel & mask) >> shift;
+  if (bits >= 8) return BYTE(value >> (bits - 8));
+  const DWORD max = field;  // 2^bits - 1
+  return BYTE((value * 255u + max / 2) / max);
+}
+
+uint64_t stride(uint64_t width, int bits_per_pixel) {
+  return (width * uint64_t(bits_per_pixel) + 31) / 32 * 4;
+}
+
+}  // namespace
+
+const uint8_t* Image::row(int y) const {
+  if (!pixels || y < 0 || y >= height) return nullptr;
+  const int stored = top_down ? y : height - 1 - y;
+  return pixels + size_t(stored) * size_t(row_bytes);
+}
+
+bool Image::masked(int x, int y) const {
+  if (!and_mask || x < 0 || x >= width || y < 0 || y >= height) return false;
+  // The mask is stored bottom-up like the colour rows it goes with.
+  const uint8_t* r = and_mask + size_t(height - 1 - y) * size_t(and_row_bytes);
+  return (r[x / 8] >> (7 - x % 8)) & 1u;
+}
+
+bool decode(ByteReader file, uint64_t header_at, uint64_t pixel_at, const Rules& rules,
+            Image* out) {
+  const uint32_t header_size = file.u32_at(header_at);
+  if (!file.ok()) return false;
+  if (rules.bmp_header_sizes ? !known_bmp_header_size(header_size)
+                             : header_size < kInfoHeaderBytes)
+    return false;
+  ByteReader h = file.span(header_at, header_size);
+  if (!file.ok()) return false;
+
+  const bool core = header_size == kCoreHeaderBytes;
+  int64_t width, height;
+  unsigned planes;
+  int bpp;
+  DWORD compression = BI_RGB;
+  uint64_t colours_used = 0;
+  uint64_t entry_bytes = 4;
+  if (core) {
+    width = h.u16_at(4);
+    height = h.u16_at(6);
+    planes = h.u16_at(8);
+    bpp = h.u16_at(10);
+    entry_bytes = 3;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) return false;
+  } else {
+    width = h.s32_at(4);
+    height = h.s32_at(8);
+    planes = h.u16_at(12);
+    bpp = h.u16_at(14);
+    compression = h.u32_at(16);
+    colours_used = h.u32_at(32);
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32 &&
+        !(bpp == 16 && rules.bit_fields))
+      return false;
+  }
+  if (rules.one_plane && planes != 1) return false;
+
+  // Size and row order. An image with an AND mask stores twice its height.
+  if (width <= 0) return false;
+  bool top_down = height < 0;
+  uint64_t rows = uint64_t(top_down ? -height : height);
+  if (rules.and_mask) {
+    if (top_down || rows % 2 != 0) return false;
+    rows /= 2;
+  }
+  if (rows == 0 || rows > uint64_t(std::numeric_limits<int32_t>::max())) return false;
+  if (rules.max_side && (width > rules.max_side || rows > uint64_t(rules.max_side)))
+    return false;
+
+  uint64_t pos = header_at + header_size;
+  DWORD masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha
+  if (compression == BI_BITFIELDS && rules.bit_fields) {
+    if (bpp != 16 && bpp != 32) return false;
+    if (header_size == kInfoHeaderBytes) {
+      // The three masks follow a 40-byte header.
+      for (int i = 0; i < 3; ++i) masks[i] = file.u32_at(pos + 4 * uint64_t(i));
+      if (!file.ok()) return false;
+      pos += 12;
+    } else {
+      for (int i = 0; i < 3; ++i) masks[i] = h.u32_at(40 + 4 * uint64_t(i));
+      if (header_size >= 56) masks[3] = h.u32_at(52);
+    }
+    for (DWORD m : masks)
+      if (!mask_is_valid(m, bpp)) return false;
+  } else if (compression == BI_RGB) {
+    if (bpp == 16) {
+      masks[0] = 0x7C00; masks[1] = 0x03E0; masks[2] = 0x001F;
+    } else if (bpp == 32) {
+      masks[0] = 0x00FF0000; masks[1] = 0x0000FF00; masks[2] = 0x000000FF; masks[3] = 0xFF000000;
+    }
+  } else {
+    return false;  // run-length, JPEG and PNG compression are not supported
+  }
+
+  // The colour table follows the headers (and the masks); it must lie in
+  // the file and may not name more colours than the depth can index.
+  std::vector<RGBQUAD> palette;
+  if (bpp <= 8) {
+    const uint64_t capacity = uint64_t(1) << bpp;
+    const uint64_t entries = colours_used ? colours_used : capacity;
+    if (entries > capacity) return false;
+    ByteReader table = file.span(pos, entries * entry_bytes);
+    if (!file.ok()) return false;
+    palette.assign(size_t(capacity), RGBQUAD{0, 0, 0, 0});
+    for (uint64_t i = 0; i < entries; ++i) {
+      const uint64_t at = i * entry_bytes;
+      palette[size_t(i)] = RGBQUAD{table.u8_at(at), table.u8_at(at + 1), table.u8_at(at + 2), 0};
+    }
+    pos += entries * entry_bytes;
+  }
+
+  // The pixels start after the headers and the table, and must lie wholly
+  // inside the file, followed by the AND mask where there is one.
+  if (pixel_at == kPixelsFollowTable) pixel_at = pos;
+  if (pixel_at < pos || pixel_at > file.size()) return false;
+  const uint64_t row_bytes = stride(uint64_t(width), bpp);
+  const uint64_t available = file.size() - pixel_at;
+  if (row_bytes > available || row_bytes > kMaxRowBytes) return false;
+  if (rows > available / row_bytes) return false;
+  const uint64_t image_bytes = row_bytes * rows;
+  const uint64_t and_row_bytes = rules.and_mask ? stride(uint64_t(width), 1) : 0;
+  ByteReader and_rows;
+  if (rules.and_mask) {
+    and_rows = file.span(pixel_at + image_bytes, and_row_bytes * rows);
+    if (!file.ok()) return false;
+  }
+
+  out->width = int(width);
+  out->height = int(rows);
+  out->top_down = top_down;
+  out->bits_per_pixel = bpp;
+  out->row_bytes = int(row_bytes);
+  out->pixels = file.data() + pixel_at;
+  out->palette = std::move(palette);
+  for (int i = 0; i < 4; ++i) out->masks[i] = masks[i];
+  out->and_mask = rules.and_mask ? and_rows.data() : nullptr;
+  out->and_row_bytes = int(and_row_bytes);
+  return true;
+}
+
+bool decode_bmp_file(ByteReader file, Image* out) {
+  if (file.u8_at(0) != 'B' || file.u8_at(1) != 'M') return false;
+  const uint64_t pixel_offset = file.u32_at(10);
+  if (!file.ok()) return false;
+  return decode(file, kFileHeaderBytes, pixel_offset, kBmpFileRules, out);
+}
+
+int bmp_probe_depth(ByteReader file_start) {
+  if (file_start.size() < kBmpProbeBytes) return 0;
+  if (file_start.u8_at(0) != 'B' || file_start.u8_at(1) != 'M') return 0;
+  if (file_start.u32_at(kFileHeaderBytes) == kCoreHeaderBytes) return 0;
+  return file_start.u16_at(kFileHeaderBytes + 14);
+}
+
+RGBQUAD pixel_in_row(ByteReader row, int x, int bits_per_pixel, const RGBQUAD* palette,
+                     size_t palette_size, const DWORD masks[4]) {
+  const RGBQUAD none = {0, 0, 0, 0};
+  if (x < 0) return none;
+  const int bpp = bits_per_pixel;
+  if (bpp == 1 || bpp == 2 || bpp == 4 || bpp == 8) {
+    const uint64_t bit = uint64_t(x) * uint64_t(bpp);
+    const int shift = 8 - bpp - int(bit % 8);  // leftmost pixel in the high bits
+    const unsigned index = (row.u8_at(bit / 8) >> shift) & ((1u << bpp) - 1u);
+    if (!row.ok() || index >= palette_size) return none;
+    RGBQUAD c = palette[index];
+    c.rgbReserved = 255;
+    return c;
+  }
+  if (bpp == 24) {
+    const uint64_t at = uint64_t(x) * 3;
+    const RGBQUAD c = {row.u8_at(at), row.u8_at(at + 1), row.u8_at(at + 2), 255};
+    return row.ok() ? c : none;
+  }
+  DWORD pixel = 0;
+  if (bpp == 16) {
+    pixel = row.u16_at(uint64_t(x) * 2);
+  } else if (bpp == 32) {
+    pixel = row.u32_at(uint64_t(x) * 4);
+  } else {
+    return none;
+  }
+  if (!row.ok()) return none;
+  return RGBQUAD{channel(pixel, masks[2], 0), channel(pixel, masks[1], 0),
+                 channel(pixel, masks[0], 0), channel(pixel, masks[3], 255)};
+}
+
+}  // namespace platform::dib
