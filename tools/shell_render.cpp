@@ -124,12 +124,17 @@ void sink_write(png_structp png, png_bytep data, png_size_t length) {
 
 void sink_flush(png_structp) {}
 
+// libpng's own messages stay quiet: the caller reports the failure once.
+[[noreturn]] void png_quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void png_quiet_warning(png_structp, png_const_charp) {}
+
 // Encodes RGB rows given bottom row first (as OpenGL reads them) into the
 // open file. False with errno-style reason.
 bool encode_png(int fd, int width, int height, const std::vector<unsigned char>& rgb,
                 int* error) {
   Sink sink{fd, 0};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_quiet_error,
+                                            png_quiet_warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr) {
     png_destroy_write_struct(&png, &info);
@@ -191,7 +196,7 @@ void warn_about_textures(const std::string& folder) {
     say(std::string("warning: ") + (exists ? "cannot use " : "no ") + "texture " + t.file +
         " in " + folder +
         (exists ? " (not a readable 24- or 32-bit BMP image)" : "") +
-        "; its shells are drawn untextured");
+        "; the shells that use it are drawn untextured");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "tools/shell_render.h"
@@ -21,5 +22,11 @@ int main(int argc, char** argv) {
   // A file-size limit then fails the write (and the partial file is removed)
   // instead of killing the process half way.
   signal(SIGXFSZ, SIG_IGN);
-  return shell_render::render(options);
+  try {
+    return shell_render::render(options);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "shell-render: not enough memory for a %dx%d picture\n", options.width,
+                 options.height);
+    return 1;
+  }
 }
