@@ -150,6 +150,11 @@ bool encode_png(int fd, int width, int height, const std::vector<unsigned char>&
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  // A light deflate over the Sub filter: the pictures are mostly flat
+  // black and grey, so this costs a few percent in size and saves most of
+  // the encoding time of the default settings.
+  png_set_compression_level(png, 3);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_write_info(png, info);
   const size_t row = size_t(width) * 3;
   for (int y = height - 1; y >= 0; --y)
