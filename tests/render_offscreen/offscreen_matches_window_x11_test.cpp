@@ -23,16 +23,21 @@ struct View {
   float xrot, yrot, depth;
 };
 
-// The program's window (windowed, 800 by 600) at a view, read back from the
-// frame it has just drawn, rows top first.
-Picture window_picture(const View& view) {
-  static bool started = false;
-  if (!started) {
+// Opens the program's window (windowed, 800 by 600) once.
+bool window_started() {
+  static const bool started = [] {
     // The program reads its textures from the working directory.
-    if (chdir(ASSETS_DIR) != 0) return {};
+    if (chdir(ASSETS_DIR) != 0) return false;
     start_gallery(false);
-    started = true;
-  }
+    return true;
+  }();
+  return started;
+}
+
+// The program's window at a view, read back from the frame it has just
+// drawn, rows top first.
+Picture window_picture(const View& view) {
+  if (!window_started()) return {};
   XROT = view.xrot;
   YROT = view.yrot;
   DEPTH = view.depth;
@@ -57,6 +62,21 @@ std::string number(float v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.9g", v);
   return text;
+}
+
+// The buffers the GLX window gets are the ones the offscreen backend picks
+// for the same request (see egl_backend_test).
+TEST(OffscreenMatchesWindow, TheWindowHasTheOffscreenPicturesBuffers) {
+  ASSERT_TRUE(window_started());
+  const GLenum names[] = {GL_RED_BITS,   GL_GREEN_BITS, GL_BLUE_BITS,
+                          GL_ALPHA_BITS, GL_DEPTH_BITS, GL_STENCIL_BITS};
+  std::vector<GLint> bits;
+  for (GLenum name : names) {
+    GLint value = -1;
+    glGetIntegerv(name, &value);
+    bits.push_back(value);
+  }
+  EXPECT_EQ(bits, (std::vector<GLint>{8, 8, 8, 8, 24, 8}));
 }
 
 TEST(OffscreenMatchesWindow, SamePixelsAtEveryView) {
