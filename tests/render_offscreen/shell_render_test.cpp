@@ -92,6 +92,18 @@ TEST_F(ShellRender, WritesAPictureOfTheRequestedSize) {
   EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 }
 
+TEST_F(ShellRender, ARelativeOutputIsTakenFromWhereTheCommandRuns) {
+  // The textures are read from their folder, the picture lands where the
+  // command was started, not in the texture folder.
+  const auto r = render_tool::run(kTool, {"--textures", kAssets, "--size", "40x30", "rel.png"},
+                                  folder_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.err.empty()) << r.err;
+  Picture p;
+  EXPECT_TRUE(read_png(folder_ + "/rel.png", &p));
+  EXPECT_EQ(::access((kAssets + "/rel.png").c_str(), F_OK), -1);
+}
+
 TEST_F(ShellRender, HelpGoesToStandardOutput) {
   const auto r = render({"--help"});
   EXPECT_EQ(r.status, 0);
