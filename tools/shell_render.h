@@ -1,0 +1,36 @@
+// shell-render: draws the gallery offscreen, with no display at all, through
+// the program's own start-up and frame, and writes the picture as a PNG file.
+#pragma once
+
+#include <string>
+
+namespace shell_render {
+
+struct Options {
+  int width = 800, height = 600;
+  // The mouse view the frame is drawn at (XROT, YROT, DEPTH).
+  float xrot = 0, yrot = 0, depth = 0;
+  // Where the eight textures are read from.
+  std::string textures = ".";
+  std::string output;
+  bool help = false;
+};
+
+// The largest side of a picture, in pixels.
+inline constexpr int MAX_SIDE = 16384;
+
+extern const char* const USAGE;
+
+// Reads the command line (argv[0] is the program). False on a bad argument,
+// with the reason, one line without the program's name, in `error`.
+bool parse_arguments(int argc, const char* const* argv, Options* options, std::string* error);
+
+// Draws the picture and writes it. Problems go to standard error, one line
+// each, starting with "shell-render: "; the result is the exit status (0 when
+// the file was written). The output is replaced atomically: on failure no
+// file is left behind and an older one stays as it was. Changes the working
+// directory to the texture folder. Once per process: the window framework
+// opens its window only once.
+int render(const Options& options);
+
+}  // namespace shell_render

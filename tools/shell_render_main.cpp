@@ -1,0 +1,32 @@
+// shell-render [--size WxH] [--xrot DEG] [--yrot DEG] [--depth D]
+//              [--textures DIR] OUTPUT.png
+#include <signal.h>
+
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "tools/shell_render.h"
+
+int main(int argc, char** argv) {
+  shell_render::Options options;
+  std::string error;
+  if (!shell_render::parse_arguments(argc, argv, &options, &error)) {
+    std::fprintf(stderr, "shell-render: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(shell_render::USAGE, stdout);
+    return 0;
+  }
+  // A file-size limit then fails the write (and the partial file is removed)
+  // instead of killing the process half way.
+  signal(SIGXFSZ, SIG_IGN);
+  try {
+    return shell_render::render(options);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "shell-render: not enough memory for a %dx%d picture\n", options.width,
+                 options.height);
+    return 1;
+  }
+}
