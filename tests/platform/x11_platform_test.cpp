@@ -200,14 +200,34 @@ TEST_F(X11Platform, HeldKeyRepeatsKeyDownsWithoutKeyUps) {
   ASSERT_NE(w, nullptr);
   run("xdotool keydown b sleep 1.2 keyup b");
   ASSERT_TRUE(pump_until([] { return !messages(WM_KEYUP).empty(); }));
+  // Repeats still waiting join the key-down before them, so the press and
+  // its repeats may arrive as fewer key-downs that count them.
   const auto downs = messages(WM_KEYDOWN);
-  ASSERT_GE(downs.size(), 2u) << "the server's auto-repeat should have produced repeats";
-  EXPECT_EQ(downs[0].lParam & (1 << 30), 0);
-  for (size_t i = 1; i < downs.size(); ++i) {
+  ASSERT_FALSE(downs.empty());
+  EXPECT_EQ(downs[0].lParam & (1 << 30), 0) << "the press has no previous state";
+  unsigned counted = 0;
+  for (size_t i = 0; i < downs.size(); ++i) {
     EXPECT_EQ(downs[i].wParam, static_cast<WPARAM>('B'));
-    EXPECT_NE(downs[i].lParam & (1 << 30), 0) << "repeat carries the previous-state bit";
+    if (i > 0) EXPECT_NE(downs[i].lParam & (1 << 30), 0) << "repeat carries the previous state";
+    counted += static_cast<unsigned>(downs[i].lParam & 0xFFFF);
   }
+  EXPECT_GE(counted, 2u) << "the server's auto-repeat should have produced repeats";
   EXPECT_EQ(messages(WM_KEYUP).size(), 1u);
+}
+
+TEST_F(X11Platform, KeysFollowTheServersLayout) {
+  // The French layout: letters where AZERTY puts them, digits from the digit
+  // row although its unshifted characters are & é " ' ( ...
+  ASSERT_EQ(std::system("setxkbmap fr"), 0);
+  HWND w = make("Azerty", kWindowedStyle, 0, 0, 300, 200);
+  ASSERT_NE(w, nullptr);
+  run("xdotool key a key q key ampersand key eacute key agrave key comma key Escape");
+  ASSERT_TRUE(pump_until([] { return messages(WM_KEYUP).size() >= 7; }));
+  std::system("setxkbmap us");
+  const auto downs = messages(WM_KEYDOWN);
+  ASSERT_EQ(downs.size(), 7u);
+  const WPARAM keys[] = {'A', 'Q', '1', '2', '0', 0xBC, VK_ESCAPE};
+  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(downs[i].wParam, keys[i]) << i;
 }
 
 TEST_F(X11Platform, CloseRequestBecomesCloseWhoseDefaultDestroysTheWindow) {
