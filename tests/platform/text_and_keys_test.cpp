@@ -88,8 +88,11 @@ std::vector<KeyDescription> layout_keys(std::initializer_list<RowSpec> rows,
       keys.push_back(k);
     }
   }
-  for (const SingleSpec& s : singles) keys.push_back({s.keycode, named ? s.name : "", s.plain, s.shifted});
-  for (const SingleSpec& s : kCommonKeys) keys.push_back({s.keycode, named ? s.name : "", s.plain, s.shifted});
+  auto add = [&](const SingleSpec& s) {
+    keys.push_back({s.keycode, named ? s.name : "", s.plain, s.shifted});
+  };
+  for (const SingleSpec& s : singles) add(s);
+  for (const SingleSpec& s : kCommonKeys) add(s);
   return keys;
 }
 
@@ -114,7 +117,8 @@ std::vector<KeyDescription> german_keys() {
                       {"AD", 24, "qwertzuiop\xfc+", "QWERTZUIOP\xdc*"},
                       {"AC", 38, "asdfghjkl\xf6\xe4", "ASDFGHJKL\xd6\xc4"},
                       {"AB", 52, "yxcvbnm,.-", "YXCVBNM;:_"}},
-                     {{"TLDE", 49, kDeadKey, 0xb0}, {"BKSL", 51, '#', '\''}, {"LSGT", 94, '<', '>'}});
+                     {{"TLDE", 49, kDeadKey, 0xb0}, {"BKSL", 51, '#', '\''},
+                      {"LSGT", 94, '<', '>'}});
 }
 std::vector<KeyDescription> italian_keys() {
   return layout_keys({{"AE", 10, "1234567890'\xec", "!\"\xa3$%&/()=?^"},
