@@ -224,12 +224,26 @@ TEST_F(X11Platform, KeysFollowTheServersLayout) {
   ASSERT_EQ(std::system("setxkbmap fr"), 0);
   HWND w = make("Azerty", kWindowedStyle, 0, 0, 300, 200);
   ASSERT_NE(w, nullptr);
-  run("xdotool key a key q key ampersand key eacute key agrave key comma key Escape");
-  ASSERT_TRUE(pump_until([] { return messages(WM_KEYUP).size() >= 7; }));
+  run("xdotool key a key q key ampersand key eacute key agrave key comma key ugrave key Escape");
+  ASSERT_TRUE(pump_until([] { return messages(WM_KEYUP).size() >= 8; }));
   std::system("setxkbmap us");
   const auto downs = messages(WM_KEYDOWN);
+  ASSERT_EQ(downs.size(), 8u);
+  // ù has no US character: the code of the US key in its place (').
+  const WPARAM keys[] = {'A', 'Q', '1', '2', '0', 0xBC, 0xDE, VK_ESCAPE};
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(downs[i].wParam, keys[i]) << i;
+}
+
+TEST_F(X11Platform, KeypadFollowsNumLock) {
+  HWND w = make("Tastierino", kWindowedStyle, 0, 0, 300, 200);
+  ASSERT_NE(w, nullptr);
+  // The same physical keys with NumLock off, on, and off again.
+  run("xdotool key KP_End key KP_Delete key Num_Lock key KP_End key KP_Delete key Num_Lock "
+      "key KP_Down");
+  ASSERT_TRUE(pump_until([] { return messages(WM_KEYUP).size() >= 7; }));
+  const auto downs = messages(WM_KEYDOWN);
   ASSERT_EQ(downs.size(), 7u);
-  const WPARAM keys[] = {'A', 'Q', '1', '2', '0', 0xBC, VK_ESCAPE};
+  const WPARAM keys[] = {VK_END, VK_DELETE, 0x90, 0x61, 0x6E, 0x90, VK_DOWN};
   for (size_t i = 0; i < 7; ++i) EXPECT_EQ(downs[i].wParam, keys[i]) << i;
 }
 
