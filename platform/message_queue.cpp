@@ -1,5 +1,6 @@
 // The thread's message queue. Order of retrieval: posted and input messages
-// first-in first-out; then a paint request for a window with an invalid
+// first-in first-out (a mouse move or a key repeat joins a waiting one of
+// its kind); then a paint request for a window with an invalid
 // area; then a due timer; the quit request last. Peeking never blocks.
 
 #include <algorithm>
@@ -128,6 +129,49 @@ int time_to_next_timer() {
   return best;
 }
 
+// Key-down LPARAM: the repeat count in the low word, the scan code and
+// extended flag above it, the previous key state in bit 30.
+constexpr uint32_t kRepeatCountMask = 0xFFFF;
+constexpr uint32_t kKeyIdentityMask = 0x01FF0000;  // scan code and extended flag
+constexpr uint32_t kPreviousKeyState = 1u << 30;
+
+// An auto-repeat key-down joins the key-down of the same key that waits last
+// in the queue, adding its count there (at most 0xFFFF); a slow reader then
+// sees one key-down per held key, never a backlog. The character remembered
+// for the repeat goes with it: the waiting key-down's character now stands
+// for the joined count.
+bool merge_key_repeat(Queue& q, const MSG& repeat) {
+  const auto bits = static_cast<uint32_t>(repeat.lParam);
+  if ((bits & kPreviousKeyState) == 0 || q.entries.empty()) return false;
+  Entry& last = q.entries.back();
+  const auto waiting = static_cast<uint32_t>(last.msg.lParam);
+  if (!last.input || last.msg.message != repeat.message || last.msg.hwnd != repeat.hwnd ||
+      last.msg.wParam != repeat.wParam ||
+      (waiting & kKeyIdentityMask) != (bits & kKeyIdentityMask))
+    return false;
+  const uint32_t count =
+      std::min<uint32_t>((waiting & kRepeatCountMask) + (bits & kRepeatCountMask), 0xFFFF);
+  const LPARAM merged = static_cast<LPARAM>((waiting & ~kRepeatCountMask) | count);
+
+  auto& chars = q.characters;
+  for (auto it = chars.rbegin(); it != chars.rend(); ++it) {
+    if (it->window == repeat.hwnd && it->lparam == repeat.lParam) {
+      chars.erase(std::next(it).base());
+      break;
+    }
+  }
+  for (auto it = chars.rbegin(); it != chars.rend(); ++it) {
+    if (it->window == repeat.hwnd && it->lparam == last.msg.lParam) {
+      it->lparam = merged;
+      break;
+    }
+  }
+  last.msg.lParam = merged;
+  last.msg.time = repeat.time;
+  last.msg.pt = repeat.pt;
+  return true;
+}
+
 }  // namespace
 
 // ---- the event source's side ----------------------------------------------------
@@ -136,6 +180,7 @@ void queue_input_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam
   if (window_from_handle(window) == nullptr) return;
   Queue& q = queue();
   const MSG m = make_msg(window, message, wparam, lparam, pt);
+  if (message == WM_KEYDOWN && merge_key_repeat(q, m)) return;
   if (message == WM_MOUSEMOVE) {
     // The latest waiting input message decides: a move of the same window
     // is brought up to date in place, anything else keeps the order.

@@ -67,8 +67,11 @@ POINT client_origin_on_screen(const PlatformWindow* w);
 // ---- the event source's side of the queue ------------------------------------
 // Queues an input message (key, button, motion, close): first-in first-out,
 // except that a mouse move replaces a move of the same window still waiting
-// when no other input for that window has been queued after it. `pt` is the
-// cursor position in screen pixels.
+// when no other input for that window has been queued after it, and an
+// auto-repeat key-down (bit 30 of LPARAM set) joins a key-down of the same
+// key that is the last message waiting, adding its repeat count to that
+// one's (saturating at 0xFFFF). `pt` is the cursor position in screen
+// pixels.
 void queue_input_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, POINT pt);
 // Remembers the character a key-down produced, for TranslateMessage.
 void remember_key_character(HWND window, LPARAM key_lparam, char cp1252_character);

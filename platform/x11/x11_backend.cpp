@@ -36,8 +36,8 @@
 #include "platform/window_backend.h"
 #include "platform/window_record.h"
 #include "platform/x11/glx_binding.h"
-#include "platform/x11/key_codes.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_keymap.h"
 #include "platform/x11/x11_shape.h"
 
 namespace {
@@ -239,8 +239,7 @@ void translate_key(X11Connection* c, XKeyEvent& key, bool press) {
     if (next.type == KeyPress && next.xkey.keycode == key.keycode && next.xkey.time == key.time)
       return;
   }
-  KeySym keysym = XLookupKeysym(&key, 0);
-  const WPARAM vk = virtual_key_from_keysym(keysym);
+  const WPARAM vk = x11_virtual_key(c->display, key);
   if (vk == 0) return;
   const POINT pt = event_screen_point(key.x_root, key.y_root);
   if (press) {
@@ -646,6 +645,7 @@ void x11_translate_event(XEvent& event) {
     }
     case MappingNotify:
       XRefreshKeyboardMapping(&event.xmapping);
+      x11_forget_keymap();
       break;
     default:
       break;

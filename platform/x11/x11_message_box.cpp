@@ -1,8 +1,9 @@
 // Modal message boxes as X dialog windows: the caption as the title, the
-// text in the core font, a question icon when asked for, and the buttons of
-// the box type. The box runs its own event loop until it is answered; while
-// it is open, input for the program's other windows is dropped and their
-// other events go to the queue as usual.
+// text in the desktop's sans-serif font with the box sized to it, a
+// question icon when asked for, and the buttons of the box type. The box
+// runs its own event loop until it is answered; while it is open, input for
+// the program's other windows is dropped and their other events go to the
+// queue as usual.
 
 #include <algorithm>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/text_encoding.h"
 #include "platform/window_record.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_dialog_text.h"
 
 namespace {
 
@@ -42,19 +44,21 @@ struct Layout {
 
 Layout lay_out(const MessageBoxModel& model, const std::string& text) {
   Layout l;
-  l.lines = message_box_lines(text, kMaxTextWidth, x11_text_width);
-  l.line_height = x11_text_height() + 2;
+  l.lines = message_box_lines(text, kMaxTextWidth, x11_dialog_text_width);
+  l.line_height = x11_dialog_text_height() + 2;
   int text_width = 0;
-  for (const std::string& line : l.lines) text_width = std::max(text_width, x11_text_width(line));
+  for (const std::string& line : l.lines)
+    text_width = std::max(text_width, x11_dialog_text_width(line));
   const int text_height = static_cast<int>(l.lines.size()) * l.line_height;
   const bool icon = model.question_icon();
   l.text_x = kMargin + (icon ? kIconSize + kIconGap : 0);
   const int content_height = std::max(text_height, icon ? kIconSize : 0);
 
   int label_width = 0;
-  for (const auto& b : model.buttons()) label_width = std::max(label_width, x11_text_width(b.label));
+  for (const auto& b : model.buttons())
+    label_width = std::max(label_width, x11_dialog_text_width(b.label));
   const int button_width = std::max(80, label_width + 24);
-  const int button_height = x11_text_height() + 12;
+  const int button_height = x11_dialog_text_height() + 12;
   const int count = static_cast<int>(model.buttons().size());
   const int buttons_width = count * button_width + (count - 1) * kButtonGap;
 
@@ -256,6 +260,11 @@ class Dialog {
 
   void colour(DWORD c) { XSetForeground(c_->display, gc_, x11_pixel(visual_, c)); }
 
+  void text(int x, int top, const std::string& cp1252) {
+    x11_dialog_draw_text(window_, gc_, visual_, DefaultColormap(c_->display, c_->screen), x, top,
+                         cp1252, kText);
+  }
+
   void draw() {
     Display* d = c_->display;
     XSetLineAttributes(d, gc_, 1, LineSolid, CapButt, JoinMiter);
@@ -263,10 +272,9 @@ class Dialog {
     XFillRectangle(d, window_, gc_, 0, 0, static_cast<unsigned>(layout_.width),
                    static_cast<unsigned>(layout_.height));
     if (model_.question_icon()) draw_question_icon();
-    colour(kText);
     for (size_t i = 0; i < layout_.lines.size(); ++i)
-      x11_draw_text(window_, gc_, layout_.text_x,
-                    layout_.text_y + static_cast<int>(i) * layout_.line_height, layout_.lines[i]);
+      text(layout_.text_x, layout_.text_y + static_cast<int>(i) * layout_.line_height,
+           layout_.lines[i]);
     for (size_t i = 0; i < layout_.buttons.size(); ++i) draw_button(static_cast<int>(i));
     XFlush(d);
   }
@@ -303,11 +311,10 @@ class Dialog {
       XDrawRectangle(d, window_, gc_, r.x + 4, r.y + 4, r.width - 9u, r.height - 9u);
       XSetLineAttributes(d, gc_, 1, LineSolid, CapButt, JoinMiter);
     }
-    colour(kText);
     const std::string& label = model_.buttons()[static_cast<size_t>(i)].label;
-    const int tx = r.x + (r.width - x11_text_width(label)) / 2;
-    const int ty = r.y + (r.height - x11_text_height()) / 2;
-    x11_draw_text(window_, gc_, tx, ty, label);
+    const int tx = r.x + (r.width - x11_dialog_text_width(label)) / 2;
+    const int ty = r.y + (r.height - x11_dialog_text_height()) / 2;
+    text(tx, ty, label);
   }
 
   X11Connection* c_;
@@ -324,7 +331,7 @@ class Dialog {
 int x11_message_box(PlatformWindow* owner, const std::string& text, const std::string& caption,
                     UINT type) {
   X11Connection* c = x11();
-  if (c == nullptr || c->font == nullptr) return -1;
+  if (c == nullptr || (c->font == nullptr && !x11_dialog_text_antialiased())) return -1;
   MessageBoxModel model(type);
   const Layout layout = lay_out(model, text);
   int answer;

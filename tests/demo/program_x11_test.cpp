@@ -1,6 +1,7 @@
 // Drives the real program under a virtual X server as a user would: answers
 // the start-up question with a key, reads the screen back, drags with the
-// real pointer, ends it with Escape or the window manager's close request.
+// real pointer, holds a key, ends it with Escape or the window manager's
+// close request.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -242,6 +243,23 @@ TEST(Program, WindowedGalleryTurnsMovesAndEndsOnEscape) {
 
   run("xdotool windowfocus --sync " + window + " key Escape");
   EXPECT_EQ(program.wait_exit(5), 0);
+}
+
+// A key held while frames are slower than its auto-repeat: the repeats must
+// not pile up ahead of the Escape that follows. The repeat rate is raised
+// so that four seconds of holding would queue several hundred repeats,
+// a minute of frames, if each waited on its own.
+TEST(Program, HeldArrowKeyLeavesNoBacklogBeforeEscape) {
+  Program program(ASSETS_DIR);
+  const std::string window = program.answer("n");
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(run("xset r rate 250 100"));
+  run("xdotool windowfocus --sync " + window + " keydown Left");
+  pause_ms(4000);  // the hold itself
+  run("xdotool keyup Left key Escape");
+  const int status = program.wait_exit(2);
+  run("xset r rate 660 25");
+  EXPECT_EQ(status, 0) << "the program should end within 2 s of the Escape";
 }
 
 TEST(Program, CloseRequestEndsWithStatusZero) {

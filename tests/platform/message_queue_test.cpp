@@ -148,6 +148,110 @@ TEST_F(HeadlessPlatform, MouseMoveReplacesAWaitingMoveButNeverJumpsOtherInput) {
   EXPECT_TRUE(queue_empty());
 }
 
+// A key-down's LPARAM: repeat count, scan code, previous key state.
+LPARAM key_lparam(unsigned scan, unsigned count, bool repeat) {
+  return static_cast<LPARAM>(count | (scan << 16) | (repeat ? 1u << 30 : 0u));
+}
+
+TEST_F(HeadlessPlatform, KeyRepeatsJoinTheWaitingKeyDownOfTheSameKey) {
+  HWND a = make(WS_POPUP);
+  HWND b = make(WS_POPUP);
+  auto press = [](HWND w, WPARAM vk, unsigned scan) {
+    return Logged{w, WM_KEYDOWN, vk, key_lparam(scan, 1, false)};
+  };
+  auto repeat = [](HWND w, WPARAM vk, unsigned scan, unsigned count = 1) {
+    return Logged{w, WM_KEYDOWN, vk, key_lparam(scan, count, true)};
+  };
+  const Logged release{a, WM_KEYUP, VK_LEFT, key_lparam(113, 1, true) | (LPARAM(1) << 31)};
+  struct Case {
+    const char* name;
+    std::vector<Logged> injected;
+    std::vector<Logged> expected;
+  } cases[] = {
+      {"repeats join the press, which keeps its previous state",
+       {press(a, VK_LEFT, 113), repeat(a, VK_LEFT, 113), repeat(a, VK_LEFT, 113)},
+       {Logged{a, WM_KEYDOWN, VK_LEFT, key_lparam(113, 3, false)}}},
+      {"repeats join a waiting repeat",
+       {repeat(a, VK_LEFT, 113), repeat(a, VK_LEFT, 113, 2)},
+       {repeat(a, VK_LEFT, 113, 3)}},
+      {"another input message between keeps both",
+       {repeat(a, VK_LEFT, 113), Logged{a, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1)},
+        repeat(a, VK_LEFT, 113)},
+       {repeat(a, VK_LEFT, 113), Logged{a, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1)},
+        repeat(a, VK_LEFT, 113)}},
+      {"a release between keeps both",
+       {press(a, VK_LEFT, 113), release, repeat(a, VK_LEFT, 113)},
+       {press(a, VK_LEFT, 113), release, repeat(a, VK_LEFT, 113)}},
+      {"a different key keeps both", {repeat(a, VK_LEFT, 113), repeat(a, VK_RIGHT, 114)},
+       {repeat(a, VK_LEFT, 113), repeat(a, VK_RIGHT, 114)}},
+      {"the same code from another scan code keeps both",
+       {repeat(a, VK_RETURN, 36), repeat(a, VK_RETURN, 104)},
+       {repeat(a, VK_RETURN, 36), repeat(a, VK_RETURN, 104)}},
+      {"the same key in another window keeps both",
+       {repeat(a, VK_LEFT, 113), repeat(b, VK_LEFT, 113)},
+       {repeat(a, VK_LEFT, 113), repeat(b, VK_LEFT, 113)}},
+      {"a second press is no repeat", {press(a, VK_LEFT, 113), press(a, VK_LEFT, 113)},
+       {press(a, VK_LEFT, 113), press(a, VK_LEFT, 113)}},
+      {"the count stops at 0xFFFF",
+       {repeat(a, VK_UP, 111, 0xFFF0), repeat(a, VK_UP, 111, 0x20), repeat(a, VK_UP, 111)},
+       {repeat(a, VK_UP, 111, 0xFFFF)}},
+  };
+  for (const Case& c : cases) {
+    for (const Logged& l : c.injected) backend.inject(l.window, l.message, l.wparam, l.lparam);
+    for (const Logged& e : c.expected) {
+      const MSG m = next();
+      EXPECT_EQ(m.hwnd, e.window) << c.name;
+      EXPECT_EQ(m.message, e.message) << c.name;
+      EXPECT_EQ(m.wParam, e.wparam) << c.name;
+      EXPECT_EQ(m.lParam, e.lparam) << c.name;
+    }
+    EXPECT_TRUE(queue_empty()) << c.name;
+  }
+
+  // Once the key-down was taken, the next repeat waits on its own.
+  backend.inject(a, WM_KEYDOWN, VK_DOWN, key_lparam(116, 1, false));
+  EXPECT_EQ(next().lParam, key_lparam(116, 1, false));
+  backend.inject(a, WM_KEYDOWN, VK_DOWN, key_lparam(116, 1, true));
+  backend.inject(a, WM_KEYDOWN, VK_DOWN, key_lparam(116, 1, true));
+  EXPECT_EQ(next().lParam, key_lparam(116, 2, true));
+  EXPECT_TRUE(queue_empty());
+
+  // A posted message after the key-down keeps the repeat behind it.
+  backend.inject(a, WM_KEYDOWN, VK_DOWN, key_lparam(116, 1, true));
+  MSG peeked;
+  ASSERT_TRUE(PeekMessageA(&peeked, nullptr, 0, 0, PM_NOREMOVE));
+  PostMessageA(a, WM_USER, 0, 0);
+  backend.inject(a, WM_KEYDOWN, VK_DOWN, key_lparam(116, 1, true));
+  EXPECT_EQ(next().message, WM_KEYDOWN);
+  EXPECT_EQ(next().message, WM_USER);
+  EXPECT_EQ(next().message, WM_KEYDOWN);
+  EXPECT_TRUE(queue_empty());
+}
+
+TEST_F(HeadlessPlatform, JoinedKeyRepeatsGiveOneCharacterWithTheirCount) {
+  HWND w = make(WS_POPUP);
+  const LPARAM first = key_lparam(38, 1, false), again = key_lparam(38, 1, true);
+  remember_key_character(w, first, 'a');
+  backend.inject(w, WM_KEYDOWN, 'A', first);
+  for (int i = 0; i < 2; ++i) {
+    remember_key_character(w, again, 'a');
+    backend.inject(w, WM_KEYDOWN, 'A', again);
+  }
+  MSG m = next();
+  EXPECT_EQ(m.lParam, key_lparam(38, 3, false));
+  EXPECT_TRUE(TranslateMessage(&m));
+  m = next();
+  EXPECT_EQ(m.message, WM_CHAR);
+  EXPECT_EQ(m.wParam, static_cast<WPARAM>('a'));
+  EXPECT_EQ(m.lParam, key_lparam(38, 3, false));
+  EXPECT_TRUE(queue_empty());
+  // No character of a joined repeat is left over for a later key-down.
+  backend.inject(w, WM_KEYDOWN, 'A', again);
+  m = next();
+  EXPECT_FALSE(TranslateMessage(&m));
+  EXPECT_TRUE(queue_empty());
+}
+
 TEST_F(HeadlessPlatform, PaintComesWhenNothingElseWaitsAndQuitComesLast) {
   HWND w = make(WS_POPUP | WS_VISIBLE);  // shown: it needs painting
   PostQuitMessage(3);

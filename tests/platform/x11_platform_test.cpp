@@ -23,6 +23,7 @@
 #include "platform/window.h"
 #include "platform/window_record.h"
 #include "platform/x11/close_request.h"
+#include "platform/x11/x11_dialog_text.h"
 
 namespace {
 
@@ -200,14 +201,50 @@ TEST_F(X11Platform, HeldKeyRepeatsKeyDownsWithoutKeyUps) {
   ASSERT_NE(w, nullptr);
   run("xdotool keydown b sleep 1.2 keyup b");
   ASSERT_TRUE(pump_until([] { return !messages(WM_KEYUP).empty(); }));
+  // Repeats still waiting join the key-down before them, so the press and
+  // its repeats may arrive as fewer key-downs that count them.
   const auto downs = messages(WM_KEYDOWN);
-  ASSERT_GE(downs.size(), 2u) << "the server's auto-repeat should have produced repeats";
-  EXPECT_EQ(downs[0].lParam & (1 << 30), 0);
-  for (size_t i = 1; i < downs.size(); ++i) {
+  ASSERT_FALSE(downs.empty());
+  EXPECT_EQ(downs[0].lParam & (1 << 30), 0) << "the press has no previous state";
+  unsigned counted = 0;
+  for (size_t i = 0; i < downs.size(); ++i) {
     EXPECT_EQ(downs[i].wParam, static_cast<WPARAM>('B'));
-    EXPECT_NE(downs[i].lParam & (1 << 30), 0) << "repeat carries the previous-state bit";
+    if (i > 0) {
+      EXPECT_NE(downs[i].lParam & (1 << 30), 0) << "repeat carries the previous state";
+    }
+    counted += static_cast<unsigned>(downs[i].lParam & 0xFFFF);
   }
+  EXPECT_GE(counted, 2u) << "the server's auto-repeat should have produced repeats";
   EXPECT_EQ(messages(WM_KEYUP).size(), 1u);
+}
+
+TEST_F(X11Platform, KeysFollowTheServersLayout) {
+  // The French layout: letters where AZERTY puts them, digits from the digit
+  // row although its unshifted characters are & é " ' ( ...
+  ASSERT_EQ(std::system("setxkbmap fr"), 0);
+  HWND w = make("Azerty", kWindowedStyle, 0, 0, 300, 200);
+  ASSERT_NE(w, nullptr);
+  run("xdotool key a key q key ampersand key eacute key agrave key comma key ugrave key Escape");
+  ASSERT_TRUE(pump_until([] { return messages(WM_KEYUP).size() >= 8; }));
+  std::system("setxkbmap us");
+  const auto downs = messages(WM_KEYDOWN);
+  ASSERT_EQ(downs.size(), 8u);
+  // ù has no US character: the code of the US key in its place (').
+  const WPARAM keys[] = {'A', 'Q', '1', '2', '0', 0xBC, 0xDE, VK_ESCAPE};
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(downs[i].wParam, keys[i]) << i;
+}
+
+TEST_F(X11Platform, KeypadFollowsNumLock) {
+  HWND w = make("Tastierino", kWindowedStyle, 0, 0, 300, 200);
+  ASSERT_NE(w, nullptr);
+  // The same physical keys with NumLock off, on, and off again.
+  run("xdotool key KP_End key KP_Delete key Num_Lock key KP_End key KP_Delete key Num_Lock "
+      "key KP_Down");
+  ASSERT_TRUE(pump_until([] { return messages(WM_KEYUP).size() >= 7; }));
+  const auto downs = messages(WM_KEYDOWN);
+  ASSERT_EQ(downs.size(), 7u);
+  const WPARAM keys[] = {VK_END, VK_DELETE, 0x90, 0x61, 0x6E, 0x90, VK_DOWN};
+  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(downs[i].wParam, keys[i]) << i;
 }
 
 TEST_F(X11Platform, CloseRequestBecomesCloseWhoseDefaultDestroysTheWindow) {
@@ -534,6 +571,70 @@ TEST(X11MessageBox, DialogCarriesTheCaptionAsATitle) {
   EXPECT_NE(properties.find("_NET_WM_NAME(UTF8_STRING) = \"Video!\""), std::string::npos)
       << properties;
   EXPECT_NE(properties.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << properties;
+}
+
+TEST(X11DialogText, AntialiasedSansFontMeasuresAndDrawsEveryWindows1252Character) {
+  ASSERT_TRUE(x11_dialog_text_antialiased()) << "the desktop's sans font through Xft";
+  const std::string question = "Settare lo schermo intero?  ";
+  EXPECT_GT(x11_dialog_text_height(), 8);
+  EXPECT_LT(x11_dialog_text_width("Settare"), x11_dialog_text_width(question));
+  EXPECT_GT(x11_dialog_text_width(question), x11_dialog_text_width("Settare lo schermo intero?"))
+      << "the trailing blanks take room";
+  // A proportional face: an i is narrower than an m.
+  EXPECT_LT(x11_dialog_text_width("iiii"), x11_dialog_text_width("mmmm"));
+  // The euro sign, curly quotes, dashes, the ellipsis and the accented vowels
+  // all have glyphs of their own.
+  EXPECT_TRUE(
+      x11_dialog_text_has_glyphs("5 \x80 \x93s\xEC\x94 \x91no\x92 \x96 \x85 \xE0\xE8\xEC\xF2\xF9"));
+  EXPECT_GT(x11_dialog_text_width("\x80"), 0);
+}
+
+TEST(X11DialogText, CoreFontServesWhenFontconfigHasNoFont) {
+  // In a fresh child process whose fontconfig knows no font at all.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string config = "/tmp/no_fonts_" + std::to_string(getpid()) + ".conf";
+  FILE* f = std::fopen(config.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n", f);
+  std::fclose(f);
+  EXPECT_EXIT(
+      {
+        setenv("FONTCONFIG_FILE", config.c_str(), 1);
+        if (x11_dialog_text_antialiased()) std::exit(1);
+        if (x11_dialog_text_width("abc") <= 0 || x11_dialog_text_height() <= 0) std::exit(2);
+        if (x11_dialog_text_has_glyphs("\x80")) std::exit(3);  // Latin-1 has no euro
+        std::exit(x11_dialog_text_has_glyphs("\xE0 \xE8") ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::remove(config.c_str());
+}
+
+// The width of the box showing `text`, read from the X server.
+int box_width(const std::string& text) {
+  int width = 0;
+  std::thread driver([&] {
+    std::string id = run("xdotool search --sync --onlyvisible --name '^Misura$' | head -n 1");
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    const std::string geometry = run("xdotool getwindowgeometry --shell " + id);
+    const size_t at = geometry.find("WIDTH=");
+    if (at != std::string::npos) width = std::atoi(geometry.c_str() + at + 6);
+    run("xdotool windowfocus --sync " + id);
+    run("xdotool key Return");
+  });
+  EXPECT_EQ(MessageBoxA(nullptr, text.c_str(), "Misura", MB_OK), IDOK);
+  driver.join();
+  return width;
+}
+
+TEST(X11MessageBox, BoxIsSizedToItsText) {
+  const std::string longer =
+      "Prezzo: 5 \x80 \x93virgolette\x94 \xE0 \xE8 \xEC \xF2 \xF9 e altro testo";
+  const int short_box = box_width("Breve");
+  const int long_box = box_width(longer);
+  EXPECT_GT(short_box, 0);
+  EXPECT_GT(long_box, short_box);
+  // The long line fills the box between the margins.
+  EXPECT_NEAR(long_box, x11_dialog_text_width(longer) + 28, 2);
 }
 
 }  // namespace
