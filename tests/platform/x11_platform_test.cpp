@@ -214,7 +214,7 @@ TEST_F(X11Platform, CloseRequestBecomesCloseWhoseDefaultDestroysTheWindow) {
   HWND w = make("Chiudi", kWindowedStyle, 0, 0, 300, 200);
   ASSERT_NE(w, nullptr);
   const std::string id = xid(w);
-  ASSERT_TRUE(send_close_request(w));
+  ASSERT_TRUE(platform::x11::send_close_request(w));
   ASSERT_TRUE(pump_until([&] { return !IsWindow(w); }));
   ASSERT_EQ(messages(WM_CLOSE).size(), 1u);
   EXPECT_EQ(messages(WM_DESTROY).size(), 1u);
