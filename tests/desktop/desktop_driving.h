@@ -99,12 +99,20 @@ inline std::string property(const std::string& window, const std::string& name) 
 }
 
 // The first window whose name matches the pattern, waiting up to `seconds`;
-// only a mapped one when `visible`.
+// only a mapped one when `visible`. Searched again and again rather than with
+// xdotool's --sync, which ends with an X error when a window it looks at goes
+// away meanwhile (the question box does, at once).
 inline std::string find_window(const std::string& pattern, int seconds = 20,
                                bool visible = false) {
-  return output_of("timeout " + std::to_string(seconds) + " xdotool search --sync " +
-                   (visible ? "--onlyvisible " : "") + "--name '" + pattern +
-                   "' 2>/dev/null | head -n 1");
+  std::string found;
+  wait_for(
+      [&] {
+        found = output_of(std::string("xdotool search ") + (visible ? "--onlyvisible " : "") +
+                          "--name '" + pattern + "' 2>/dev/null | head -n 1");
+        return !found.empty();
+      },
+      seconds * 1000);
+  return found;
 }
 
 // The program, started in a folder with its standard error in a file.

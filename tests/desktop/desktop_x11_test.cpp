@@ -109,7 +109,7 @@ TEST_F(Desktop, FullScreenCoversThePrimaryMonitorAndTheFrameFillsIt) {
       << "question box " << box_rect.text() << " straddles the monitors";
   ASSERT_TRUE(desktop::run("xdotool windowfocus --sync " + box + " key s"));
 
-  const std::string window = desktop::find_window(kTitle);
+  const std::string window = desktop::find_window(kTitle, 20, true);
   ASSERT_FALSE(window.empty()) << program.errors();
   // The primary monitor is the left one in both layouts the harness makes.
   const Rect primary = monitors_[0];
@@ -176,7 +176,7 @@ bool ping_answered(const std::string& window_text, int timeout_ms) {
 TEST_F(Desktop, WindowedIsFramedNamedAnswersPingsAndClosesWithStatusZero) {
   desktop::Program program(SHELL_GALLERY_EXE, ASSETS_DIR);
   ASSERT_TRUE(desktop::answer_box("Video!", "n")) << program.errors();
-  const std::string window = desktop::find_window(kTitle);
+  const std::string window = desktop::find_window(kTitle, 20, true);
   ASSERT_FALSE(window.empty()) << program.errors();
 
   // Decorated: framed by the window manager, which says how thick the frame is.
