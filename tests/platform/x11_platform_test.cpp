@@ -118,6 +118,10 @@ class X11Platform : public ::testing::Test {
     HWND w = CreateWindowExA(0, "X11PlatformTest", title, style, x, y, width, height, nullptr,
                              nullptr, GetModuleHandleA(nullptr), nullptr);
     if (w) made_.push_back(w);
+    // A top-level window shown before it has a pixel format goes on the
+    // screen when the program next looks at its queue, as a message loop does.
+    MSG waiting;
+    PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE);
     return w;
   }
 
