@@ -53,6 +53,24 @@ POINT centred_in(const RECT& area, int width, int height) {
                area.top + (area.bottom - area.top - height) / 2};
 }
 
+POINT place_box(const std::vector<Monitor>& list, const RECT* owner, int width, int height) {
+  const Monitor* home = nullptr;
+  if (owner) {
+    home = monitor_for(list, *owner);
+  } else {
+    for (const Monitor& m : list)
+      if (m.primary) home = &m;
+    if (home == nullptr && !list.empty()) home = &list.front();
+  }
+  if (home == nullptr) return owner ? centred_in(*owner, width, height) : POINT{0, 0};
+  const RECT& area = home->rect;
+  POINT p = centred_in(owner ? *owner : area, width, height);
+  // Inside the monitor, the top-left corner first when the box is larger.
+  p.X = std::max(std::min(p.X, area.right - width), area.left);
+  p.Y = std::max(std::min(p.Y, area.bottom - height), area.top);
+  return p;
+}
+
 bool same_rect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }

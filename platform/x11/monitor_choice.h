@@ -28,6 +28,11 @@ const Monitor* monitor_for(const std::vector<Monitor>& list, const RECT& rect);
 // The top-left corner that centres a `width` by `height` box on `area`.
 POINT centred_in(const RECT& area, int width, int height);
 
+// Where a message box of that size goes: centred over its owner's rectangle
+// (null: no owner) else on the primary monitor, and moved where needed to
+// lie inside the monitor it belongs to.
+POINT place_box(const std::vector<Monitor>& list, const RECT* owner, int width, int height);
+
 bool same_rect(const RECT& a, const RECT& b);
 
 }  // namespace platform::x11

@@ -102,16 +102,18 @@ class Dialog {
 
   bool open(PlatformWindow* owner, const std::string& caption) {
     Display* d = c_->display;
-    // Centred over the owner window, else on the primary monitor.
-    POINT at = centred_in(primary_monitor(), layout_.width, layout_.height);
+    // Centred over the owner window, else on the primary monitor; inside
+    // one monitor either way.
     Window owner_native = 0;
+    RECT owner_rect{0, 0, 0, 0};
+    bool over_owner = false;
     if (owner) {
       while (owner->parent) owner = owner->parent;
       owner_native = owner->native;
-      RECT r;
-      if (owner_native && GetWindowRect(owner, &r))
-        at = centred_in(r, layout_.width, layout_.height);
+      over_owner = owner_native && GetWindowRect(owner, &owner_rect);
     }
+    const POINT at = place_box(monitors(), over_owner ? &owner_rect : nullptr, layout_.width,
+                               layout_.height);
     const int x = at.X, y = at.Y;
     XSetWindowAttributes a{};
     a.background_pixel = x11_pixel(visual_, kFace);

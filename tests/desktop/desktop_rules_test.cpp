@@ -70,6 +70,28 @@ TEST(CentredIn, BoxLiesInTheMiddleOfTheArea) {
   EXPECT_EQ(p.Y, 220);
 }
 
+TEST(PlaceBox, OverTheOwnerOrOnThePrimaryMonitorAndInsideOne) {
+  const std::vector<Monitor> list = {mon(0, 0, 960, 540), mon(960, 0, 960, 540, true)};
+  struct Case {
+    const char* name;
+    bool has_owner;
+    RECT owner;
+    POINT expected;
+  };
+  const Case cases[] = {
+      {"no owner: the primary monitor's middle", false, {}, {960 + 360, 220}},
+      {"over the owner", true, {100, 100, 500, 400}, {180, 200}},
+      {"owner near the right edge of the left monitor: moved in", true, {700, 0, 1000, 100},
+       {720, 0}},
+      {"owner mostly off the screen: inside its monitor", true, {-300, -200, 100, 50}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    const POINT p = platform::x11::place_box(list, c.has_owner ? &c.owner : nullptr, 240, 100);
+    EXPECT_EQ(p.X, c.expected.X) << c.name;
+    EXPECT_EQ(p.Y, c.expected.Y) << c.name;
+  }
+}
+
 TEST(ProgramName, ExecutableNameUnlessSetAndItsClass) {
   EXPECT_EQ(platform::program_name(), "desktop_unit_tests");
   platform::set_program_name("shell-gallery");
