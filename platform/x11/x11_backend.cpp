@@ -455,7 +455,7 @@ class X11Backend : public WindowBackend {
     XFree(vi);
     // The window shown before its format is mapped now, with its final
     // visual.
-    if (w->visible && (native_info()[w].map_pending || !ok)) map_and_focus(c, w);
+    if (w->visible && native_info()[w].map_pending) map_and_focus(c, w);
     return ok;
   }
 
