@@ -3,6 +3,7 @@
 
 #include "platform/gl_binding.h"
 
+#include <cstdio>
 #include <unordered_set>
 
 #include "platform/device_context_registry.h"
@@ -50,7 +51,18 @@ void forget_window_gl(PlatformWindow* w) {
 
 int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* request) {
   if (request == nullptr || device_context_from_handle(dc) == nullptr) return 0;
-  return choose_pixel_format(window_backend().pixel_formats(), *request);
+  const auto& formats = window_backend().pixel_formats();
+  const int format = choose_pixel_format(formats, *request);
+  // With no formats at all the backend has already said why.
+  if (format == 0 && !formats.empty()) {
+    std::fprintf(stderr,
+                 "no pixel format fits the request (%s, %d colour bits): %zu formats offered, "
+                 "none of that pixel type for drawing to a window with OpenGL\n",
+                 request->iPixelType == PFD_TYPE_RGBA ? "RGBA" : "colour index",
+                 request->cColorBits, formats.size());
+    std::fflush(stderr);
+  }
+  return format;
 }
 
 int DescribePixelFormat(HDC dc, int format, UINT size, PIXELFORMATDESCRIPTOR* out) {

@@ -32,6 +32,7 @@ class HeadlessBackend : public WindowBackend {
   // ---- what the test sets ----
   POINT cursor{0, 0};
   int width = 1024, height = 768;
+  POINT origin{0, 0};  // the primary monitor's corner
   HWND foreground = nullptr;
   bool refuse_windows = false;  // create_window fails
   // Answer of the next message boxes; -1 means "no box can be shown".
@@ -56,6 +57,7 @@ class HeadlessBackend : public WindowBackend {
   bool create_window(PlatformWindow* w) override;
   void destroy_window(PlatformWindow* w) override;
   void show_window(PlatformWindow* w, bool show) override;
+  POINT screen_origin() override { return origin; }
   void set_title(PlatformWindow*) override {}
   void move_window(PlatformWindow*) override {}
   bool window_screen_rect(PlatformWindow*, RECT*) override { return false; }

@@ -55,8 +55,12 @@ class WindowBackend {
   virtual bool cursor_pos(POINT* point) = 0;
   virtual bool set_cursor_pos(int x, int y) = 0;
   virtual PlatformWindow* foreground_window() = 0;
+  // The screen's metrics are those of the primary monitor, where a
+  // full-screen window goes: its size, and its top-left corner, which is
+  // where a top-level window created at the default position appears.
   virtual int screen_width() = 0;
   virtual int screen_height() = 0;
+  virtual POINT screen_origin() { return POINT{0, 0}; }
 
   // ---- drawing on a window (client coordinates, colours 0x00BBGGRR) ----
   virtual void fill_rect(PlatformWindow* w, const RECT& rect, DWORD colour) = 0;

@@ -208,8 +208,11 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD styl
   // A pop-up or overlapped window with an owner still lives on the screen;
   // only WS_CHILD windows live inside their parent.
   w->parent = child ? parent_record : nullptr;
-  w->x = x == CW_USEDEFAULT ? 0 : x;
-  w->y = (x == CW_USEDEFAULT || y == CW_USEDEFAULT) ? 0 : y;
+  // The default position of a top-level window is the primary monitor's
+  // corner (the origin of the screen's coordinates on a single monitor).
+  const POINT origin = child ? POINT{0, 0} : window_backend().screen_origin();
+  w->x = x == CW_USEDEFAULT ? origin.X : x;
+  w->y = (x == CW_USEDEFAULT || y == CW_USEDEFAULT) ? origin.Y : y;
   w->width = width == CW_USEDEFAULT ? 640 : std::max(width, 0);
   w->height = (width == CW_USEDEFAULT || height == CW_USEDEFAULT) ? 480 : std::max(height, 0);
   w->control_id = child ? reinterpret_cast<uintptr_t>(menu) : 0;

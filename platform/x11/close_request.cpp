@@ -3,6 +3,8 @@
 #include "platform/window_record.h"
 #include "platform/x11/x11_connection.h"
 
+namespace platform::x11 {
+
 bool send_close_request(HWND window) {
   X11Connection* c = x11();
   PlatformWindow* w = window_from_handle(window);
@@ -34,3 +36,5 @@ bool send_close_request_to_window_id(unsigned long window_id) {
   XCloseDisplay(display);
   return sent != 0;
 }
+
+}  // namespace platform::x11

@@ -4,6 +4,10 @@
 
 #include "platform/x11/x11_connection.h"
 
+#include <string>
+
+namespace platform::x11 {
+
 namespace {
 
 struct Formats {
@@ -37,10 +41,18 @@ void load(Formats& f) {
   X11Connection* c = x11();
   if (c == nullptr) return;
   int error_base, event_base;
-  if (!glXQueryExtension(c->display, &error_base, &event_base)) return;
+  if (!glXQueryExtension(c->display, &error_base, &event_base)) {
+    report_failure(std::string("the X display \"") + DisplayString(c->display) +
+                   "\" has no GLX extension: no OpenGL for its windows");
+    return;
+  }
   int count = 0;
   GLXFBConfig* configs = glXGetFBConfigs(c->display, c->screen, &count);
-  if (configs == nullptr) return;
+  if (configs == nullptr || count == 0) {
+    report_failure("GLX offers no framebuffer configuration on this screen");
+    if (configs) XFree(configs);
+    return;
+  }
   const int default_depth = DefaultDepth(c->display, c->screen);
   for (int i = 0; i < count; ++i) {
     Display* d = c->display;
@@ -98,6 +110,9 @@ void load(Formats& f) {
     f.candidates.push_back(cand);
   }
   XFree(configs);
+  if (f.configs.empty())
+    report_failure("GLX offers no framebuffer configuration a window can use (" +
+                   std::to_string(count) + " configurations, none for windows)");
 }
 
 GLXFBConfig config_of(int format) {
@@ -130,14 +145,22 @@ void* glx_create_context(int format) {
                            PFD_TYPE_RGBA
                        ? GLX_RGBA_TYPE
                        : GLX_COLOR_INDEX_TYPE;
-  X11ErrorTrap trap(c->display);
-  GLXContext context = glXCreateNewContext(c->display, config, type, nullptr, True);
-  if (context == nullptr) context = glXCreateNewContext(c->display, config, type, nullptr, False);
-  if (trap.failed() && context) {
-    glXDestroyContext(c->display, context);
-    return nullptr;
+  // A direct context first, then an indirect one. Each attempt has its own
+  // error trap, so an error on the refused direct attempt does not undo an
+  // indirect context that works.
+  std::string refusals;
+  for (const Bool direct : {True, False}) {
+    X11ErrorTrap trap(c->display);
+    GLXContext context = glXCreateNewContext(c->display, config, type, nullptr, direct);
+    const bool failed = trap.failed();
+    if (context && !failed) return context;
+    if (context) glXDestroyContext(c->display, context);
+    const std::string why = failed ? trap.error_text() : std::string("no context");
+    refusals += std::string(refusals.empty() ? "" : "; ") + (direct ? "direct: " : "indirect: ") +
+                why;
   }
-  return context;
+  report_failure("GLX refused a rendering context (" + refusals + ")");
+  return nullptr;
 }
 
 void glx_delete_context(void* context) {
@@ -161,3 +184,5 @@ bool glx_swap_buffers(Window window) {
   glXSwapBuffers(c->display, window);
   return true;
 }
+
+}  // namespace platform::x11

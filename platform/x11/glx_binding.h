@@ -7,6 +7,8 @@
 
 #include "platform/window_backend.h"
 
+namespace platform::x11 {
+
 // The window-capable RGBA and colour-index framebuffer configurations of the
 // screen, in the server's order; format i + 1 is entry i. Empty without GLX.
 const std::vector<PixelFormatCandidate>& glx_pixel_formats();
@@ -17,3 +19,5 @@ void glx_delete_context(void* context);
 // A zero window and null context release the current context.
 bool glx_make_current(Window window, void* context);
 bool glx_swap_buffers(Window window);
+
+}  // namespace platform::x11

@@ -1,19 +1,22 @@
 // The X11 backend: every window is a real X window (a WS_CHILD window an X
-// subwindow of its parent), X events become queue entries, capture is a
-// pointer grab, and drawing uses core X requests.
+// subwindow of its parent), capture is a pointer grab, and drawing uses core
+// X requests. Events are translated in x11_events.cpp; what a top-level
+// window tells the window manager is written by x11_window_properties.cpp.
 //
 // How the window system maps onto X:
 // - A top-level window's size is its drawable area (the window manager
-//   frames it outside). Without WS_THICKFRAME its size hints fix minimum =
-//   maximum size. _MOTIF_WM_HINTS carries caption, border and buttons from
-//   the style; a window without caption covering the whole screen also gets
-//   _NET_WM_STATE_FULLSCREEN (the display mode is never touched).
-// - Titles are Windows-1252: _NET_WM_NAME gets UTF-8, WM_NAME Latin-1.
-// - WM_DELETE_WINDOW from the window manager becomes WM_CLOSE.
-// - Keys: XKB's detectable auto-repeat, plus a check for the server's
-//   release/press pairs, so a held key gives repeated key-downs only.
-// - Showing a top-level window waits for it to be mapped and gives it the
-//   input focus, as activation does.
+//   frames it outside). The screen's metrics are the primary monitor's, and
+//   a window without caption that covers one monitor exactly is a full-screen
+//   window: it asks the window manager for _NET_WM_STATE_FULLSCREEN (the
+//   display mode is never touched). Without a window manager its position
+//   and size already cover the monitor; under a window manager that knows no
+//   EWMH full screen it bypasses the manager (override-redirect).
+// - Showing a top-level window before an OpenGL pixel format is set on it
+//   waits: the map happens once the format is set (the X window may have to
+//   be made again with the format's visual, which is invisible while it is
+//   unmapped) or at the next event pump, whichever comes first. So the user
+//   sees one window, mapped once. Showing waits for the map and gives the
+//   window the input focus, as activation does.
 // - An OpenGL pixel format may need another visual than the window was made
 //   with: SetPixelFormat then makes the X window again with that visual,
 //   moves the children over and keeps the same record, handle and device
@@ -26,28 +29,23 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bitset>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/resource_objects.h"
-#include "platform/text_encoding.h"
 #include "platform/window_backend.h"
 #include "platform/window_record.h"
 #include "platform/x11/glx_binding.h"
 #include "platform/x11/x11_connection.h"
-#include "platform/x11/x11_keymap.h"
+#include "platform/x11/x11_monitors.h"
 #include "platform/x11/x11_shape.h"
+#include "platform/x11/x11_window_properties.h"
+
+namespace platform::x11 {
 
 namespace {
-
-// _MOTIF_WM_HINTS bits.
-constexpr long kMwmHintsFunctions = 1, kMwmHintsDecorations = 2;
-constexpr long kMwmFuncResize = 2, kMwmFuncMove = 4, kMwmFuncMinimize = 8,
-               kMwmFuncMaximize = 16, kMwmFuncClose = 32;
-constexpr long kMwmDecorBorder = 2, kMwmDecorResizeh = 4, kMwmDecorTitle = 8,
-               kMwmDecorMenu = 16, kMwmDecorMinimize = 32, kMwmDecorMaximize = 64;
 
 constexpr long kTopLevelEvents = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                                  ButtonReleaseMask | PointerMotionMask | StructureNotifyMask |
@@ -55,11 +53,15 @@ constexpr long kTopLevelEvents = ExposureMask | KeyPressMask | KeyReleaseMask | 
 constexpr long kChildEvents =
     ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
 
-// Per native window: the visual it was made with.
+// Per native window: the visual it was made with and whether it waits to be
+// mapped.
 struct NativeInfo {
   Visual* visual = nullptr;
   int depth = 0;
   Colormap colormap = 0;  // ours to free, 0 when the default one
+  bool map_pending = false;
+  bool fullscreen = false;  // asked for full screen on `monitor`
+  RECT monitor{0, 0, 0, 0};
 };
 
 std::unordered_map<const PlatformWindow*, NativeInfo>& native_info() {
@@ -67,106 +69,36 @@ std::unordered_map<const PlatformWindow*, NativeInfo>& native_info() {
   return *map;
 }
 
-std::bitset<256> keys_down;
 PlatformWindow* grab_window = nullptr;
 
 bool captioned(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
 
-WPARAM mouse_flags(unsigned int state) {
-  WPARAM flags = 0;
-  if (state & Button1Mask) flags |= MK_LBUTTON;
-  if (state & Button2Mask) flags |= MK_MBUTTON;
-  if (state & Button3Mask) flags |= MK_RBUTTON;
-  if (state & ShiftMask) flags |= MK_SHIFT;
-  if (state & ControlMask) flags |= MK_CONTROL;
-  return flags;
+// The monitor a top-level window covers exactly when it is a full-screen
+// window (no caption), else null.
+bool fullscreen_monitor(const PlatformWindow* w, RECT* monitor) {
+  if (w->parent || captioned(w->style)) return false;
+  const RECT rect{w->x, w->y, w->x + w->width, w->y + w->height};
+  for (const Monitor& m : monitors()) {
+    if (same_rect(m.rect, rect)) {
+      *monitor = m.rect;
+      return true;
+    }
+  }
+  return false;
 }
 
-void set_size_hints(X11Connection* c, PlatformWindow* w) {
-  XSizeHints* hints = XAllocSizeHints();
-  if (hints == nullptr) return;
-  hints->flags = PPosition | USPosition | PSize;
-  hints->x = w->x;
-  hints->y = w->y;
-  hints->width = std::max(w->width, 1);
-  hints->height = std::max(w->height, 1);
-  if (!(w->style & WS_THICKFRAME)) {
-    // Not resizable: the smallest and the largest size are the size.
-    hints->flags |= PMinSize | PMaxSize;
-    hints->min_width = hints->max_width = hints->width;
-    hints->min_height = hints->max_height = hints->height;
-  }
-  XSetWMNormalHints(c->display, w->native, hints);
-  XFree(hints);
-}
-
-void set_title_properties(X11Connection* c, PlatformWindow* w) {
-  const std::string utf8 = cp1252_to_utf8(w->title);
-  const std::string latin1 = cp1252_to_latin1(w->title);
-  for (Atom property : {c->net_wm_name, c->net_wm_icon_name})
-    XChangeProperty(c->display, w->native, property, c->utf8_string, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(utf8.data()),
-                    static_cast<int>(utf8.size()));
-  for (Atom property : {static_cast<Atom>(XA_WM_NAME), static_cast<Atom>(XA_WM_ICON_NAME)})
-    XChangeProperty(c->display, w->native, property, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(latin1.data()),
-                    static_cast<int>(latin1.size()));
-}
-
-// Everything the window manager reads from a top-level window.
-void set_top_level_properties(X11Connection* c, PlatformWindow* w) {
-  Display* d = c->display;
-  Atom protocols[] = {c->wm_delete_window};
-  XSetWMProtocols(d, w->native, protocols, 1);
-  set_title_properties(c, w);
-
-  XClassHint class_hint;
-  std::string class_name = w->window_class ? w->window_class->name : "window";
-  class_hint.res_name = class_name.data();
-  class_hint.res_class = class_name.data();
-  XSetClassHint(d, w->native, &class_hint);
-
-  XWMHints wm_hints{};
-  wm_hints.flags = InputHint | StateHint;
-  wm_hints.input = True;
-  wm_hints.initial_state = NormalState;
-  XSetWMHints(d, w->native, &wm_hints);
-
-  set_size_hints(c, w);
-
-  const DWORD s = w->style;
-  long motif[5] = {kMwmHintsFunctions | kMwmHintsDecorations, kMwmFuncMove, 0, 0, 0};
-  if (s & WS_SYSMENU) motif[1] |= kMwmFuncClose;
-  if (s & WS_MINIMIZEBOX) motif[1] |= kMwmFuncMinimize;
-  if (s & WS_MAXIMIZEBOX) motif[1] |= kMwmFuncMaximize;
-  if (s & WS_THICKFRAME) motif[1] |= kMwmFuncResize;
-  if (captioned(s)) {
-    motif[2] = kMwmDecorBorder | kMwmDecorTitle;
-    if (s & WS_SYSMENU) motif[2] |= kMwmDecorMenu;
-    if (s & WS_MINIMIZEBOX) motif[2] |= kMwmDecorMinimize;
-    if (s & WS_MAXIMIZEBOX) motif[2] |= kMwmDecorMaximize;
-    if (s & WS_THICKFRAME) motif[2] |= kMwmDecorResizeh;
-  }
-  XChangeProperty(d, w->native, c->motif_wm_hints, c->motif_wm_hints, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(motif), 5);
-
-  // A window without a caption covering the whole screen is a full-screen
-  // window: the window manager is told so (the display mode stays).
-  if (!captioned(s) && w->x == 0 && w->y == 0 && w->width == DisplayWidth(d, c->screen) &&
-      w->height == DisplayHeight(d, c->screen)) {
-    Atom state[] = {c->net_wm_state_fullscreen};
-    XChangeProperty(d, w->native, c->net_wm_state, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(state), 1);
-  }
-
-  long pid = static_cast<long>(getpid());
-  XChangeProperty(d, w->native, c->net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(&pid), 1);
-
-  if (w->window_class) {
-    const CursorImage* icon = icon_image(w->window_class->icon);
-    if (icon) x11_set_icon(w->native, *icon);
-  }
+TopLevelDescription describe(const PlatformWindow* w, bool fullscreen) {
+  TopLevelDescription d;
+  d.title = w->title;
+  d.x = w->x;
+  d.y = w->y;
+  d.width = w->width;
+  d.height = w->height;
+  d.resizable = (w->style & WS_THICKFRAME) != 0;
+  d.decorations_from_style = true;
+  d.style = w->style;
+  d.fullscreen = fullscreen;
+  return d;
 }
 
 // Makes the X window for a record with the given visual (null: the
@@ -175,6 +107,8 @@ bool make_native(X11Connection* c, PlatformWindow* w, Visual* visual, int depth,
                  Colormap colormap) {
   const Window parent = w->parent ? w->parent->native : c->root;
   if (parent == 0) return false;
+  RECT monitor{0, 0, 0, 0};
+  const bool fullscreen = fullscreen_monitor(w, &monitor);
   XSetWindowAttributes a{};
   unsigned long mask = CWEventMask | CWBackPixmap | CWBorderPixel;
   a.background_pixmap = None;  // our erase message paints the background
@@ -184,16 +118,32 @@ bool make_native(X11Connection* c, PlatformWindow* w, Visual* visual, int depth,
     mask |= CWColormap;
     a.colormap = colormap;
   }
+  if (fullscreen && window_manager_running(c) &&
+      !window_manager_supports(c, c->net_wm_state_fullscreen)) {
+    // A window manager that cannot make it full screen would frame it.
+    mask |= CWOverrideRedirect;
+    a.override_redirect = True;
+  }
   X11ErrorTrap trap(c->display);
   const Window xw = XCreateWindow(c->display, parent, w->x, w->y,
                                   static_cast<unsigned>(std::max(w->width, 1)),
                                   static_cast<unsigned>(std::max(w->height, 1)), 0,
                                   visual ? depth : CopyFromParent, InputOutput,
                                   visual ? visual : CopyFromParent, mask, &a);
-  if (trap.failed() || xw == 0) return false;
+  if (trap.failed() || xw == 0) {
+    report_failure("cannot create the X window: " +
+                   (trap.error_text().empty() ? std::string("no window") : trap.error_text()));
+    return false;
+  }
   w->native = xw;
   c->windows[xw] = w;
-  if (w->parent == nullptr) set_top_level_properties(c, w);
+  if (w->parent == nullptr) {
+    write_top_level_properties(c, xw, describe(w, fullscreen));
+    if (w->window_class) {
+      const CursorImage* icon = icon_image(w->window_class->icon);
+      if (icon) x11_set_icon(w->native, *icon);
+    }
+  }
   if (w->window_class) {
     if (Cursor* cursor = cursor_from_handle(w->window_class->cursor)) {
       if (const unsigned long xc = x11_cursor(cursor)) XDefineCursor(c->display, xw, xc);
@@ -206,11 +156,14 @@ bool make_native(X11Connection* c, PlatformWindow* w, Visual* visual, int depth,
     info.depth = attributes.depth;
   }
   info.colormap = colormap;
+  info.fullscreen = fullscreen;
+  info.monitor = monitor;
   native_info()[w] = info;
   return true;
 }
 
 void map_and_focus(X11Connection* c, PlatformWindow* w) {
+  native_info()[w].map_pending = false;
   if (w->parent) {
     XMapWindow(c->display, w->native);
     XFlush(c->display);
@@ -225,65 +178,13 @@ void map_and_focus(X11Connection* c, PlatformWindow* w) {
   }
 }
 
-POINT event_screen_point(int x_root, int y_root) { return POINT{x_root, y_root}; }
-
-void translate_key(X11Connection* c, XKeyEvent& key, bool press) {
-  PlatformWindow* w = x11_window(key.window);
-  if (w == nullptr) return;
-  const unsigned keycode = key.keycode & 0xFF;
-  if (!press && XEventsQueued(c->display, QueuedAfterReading)) {
-    // A release followed at once by a press of the same key at the same
-    // time is the server's auto-repeat: the key stays down.
-    XEvent next;
-    XPeekEvent(c->display, &next);
-    if (next.type == KeyPress && next.xkey.keycode == key.keycode && next.xkey.time == key.time)
-      return;
-  }
-  const WPARAM vk = x11_virtual_key(c->display, key);
-  if (vk == 0) return;
-  const POINT pt = event_screen_point(key.x_root, key.y_root);
-  if (press) {
-    const bool repeat = keys_down.test(keycode);
-    keys_down.set(keycode);
-    const LPARAM lparam = static_cast<LPARAM>(1u | (keycode << 16) | (repeat ? 1u << 30 : 0u));
-    char text[8] = {0};
-    KeySym ignored;
-    const int n = XLookupString(&key, text, sizeof text, &ignored, nullptr);
-    if (n == 1) remember_key_character(w, lparam, text[0]);
-    queue_input_message(w, WM_KEYDOWN, vk, lparam, pt);
-  } else {
-    keys_down.reset(keycode);
-    const LPARAM lparam = static_cast<LPARAM>(1u | (keycode << 16) | (1u << 30) | (1u << 31));
-    queue_input_message(w, WM_KEYUP, vk, lparam, pt);
-  }
-}
-
-void translate_button(XButtonEvent& button, bool press) {
-  PlatformWindow* w = x11_window(button.window);
-  if (w == nullptr) return;
-  UINT message;
-  WPARAM bit;
-  switch (button.button) {
-    case Button1:
-      message = press ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-      bit = MK_LBUTTON;
-      break;
-    case Button2:
-      message = press ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-      bit = MK_MBUTTON;
-      break;
-    case Button3:
-      message = press ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-      bit = MK_RBUTTON;
-      break;
-    default:
-      return;  // wheel buttons have no message here
-  }
-  // The state is the one before the event: the button changes with it.
-  WPARAM flags = mouse_flags(button.state);
-  flags = press ? (flags | bit) : (flags & ~bit);
-  queue_input_message(w, message, flags, MAKELPARAM(button.x, button.y),
-                      event_screen_point(button.x_root, button.y_root));
+// Maps the top-level windows whose map waited for a pixel format.
+void map_pending_windows(X11Connection* c) {
+  std::vector<PlatformWindow*> waiting;
+  for (auto& entry : native_info())
+    if (entry.second.map_pending) waiting.push_back(const_cast<PlatformWindow*>(entry.first));
+  for (PlatformWindow* w : waiting)
+    if (w->native && w->visible) map_and_focus(c, w);
 }
 
 class X11Backend : public WindowBackend {
@@ -312,6 +213,12 @@ class X11Backend : public WindowBackend {
   void show_window(PlatformWindow* w, bool show) override {
     X11Connection* c = x11();
     if (c == nullptr || w->native == 0) return;
+    if (show && w->parent == nullptr && w->pixel_format == 0) {
+      // Mapped once the pixel format is set, or at the next pump.
+      native_info()[w].map_pending = true;
+      return;
+    }
+    native_info()[w].map_pending = false;
     if (show) {
       map_and_focus(c, w);
     } else if (w->parent) {
@@ -325,17 +232,20 @@ class X11Backend : public WindowBackend {
   void set_title(PlatformWindow* w) override {
     X11Connection* c = x11();
     if (c == nullptr || w->native == 0 || w->parent) return;
-    set_title_properties(c, w);
+    write_title(c, w->native, w->title);
     XFlush(c->display);
   }
 
   void move_window(PlatformWindow* w) override {
     X11Connection* c = x11();
     if (c == nullptr || w->native == 0) return;
-    if (w->parent == nullptr) set_size_hints(c, w);
+    if (w->parent == nullptr)
+      write_size_hints(c, w->native, w->x, w->y, w->width, w->height,
+                       (w->style & WS_THICKFRAME) != 0);
     XMoveResizeWindow(c->display, w->native, w->x, w->y,
                       static_cast<unsigned>(std::max(w->width, 1)),
                       static_cast<unsigned>(std::max(w->height, 1)));
+    if (w->parent == nullptr) update_fullscreen(c, w);
     XFlush(c->display);
   }
 
@@ -353,6 +263,7 @@ class X11Backend : public WindowBackend {
   void pump_events() override {
     X11Connection* c = x11();
     if (c == nullptr) return;
+    map_pending_windows(c);
     while (XPending(c->display)) {
       XEvent event;
       XNextEvent(c->display, &event);
@@ -367,6 +278,7 @@ class X11Backend : public WindowBackend {
       usleep(static_cast<useconds_t>(timeout_ms < 0 ? 100000 : timeout_ms * 1000));
       return;
     }
+    map_pending_windows(c);
     XFlush(c->display);
     if (XPending(c->display)) return;
     pollfd fd{ConnectionNumber(c->display), POLLIN, 0};
@@ -376,6 +288,7 @@ class X11Backend : public WindowBackend {
   bool grab_pointer(PlatformWindow* w) override {
     X11Connection* c = x11();
     if (c == nullptr || w->native == 0) return false;
+    map_pending_windows(c);
     const int status = XGrabPointer(c->display, w->native, False,
                                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
@@ -446,13 +359,18 @@ class X11Backend : public WindowBackend {
   }
 
   int screen_width() override {
-    X11Connection* c = x11();
-    return c ? DisplayWidth(c->display, c->screen) : 0;
+    const RECT r = primary_monitor();
+    return r.right - r.left;
   }
 
   int screen_height() override {
-    X11Connection* c = x11();
-    return c ? DisplayHeight(c->display, c->screen) : 0;
+    const RECT r = primary_monitor();
+    return r.bottom - r.top;
+  }
+
+  POINT screen_origin() override {
+    const RECT r = primary_monitor();
+    return POINT{r.left, r.top};
   }
 
   void fill_rect(PlatformWindow* w, const RECT& rect, DWORD colour) override {
@@ -535,6 +453,9 @@ class X11Backend : public WindowBackend {
     if (current.visual == nullptr || XVisualIDFromVisual(current.visual) != vi->visualid)
       ok = remake_with_visual(c, w, vi);
     XFree(vi);
+    // The window shown before its format is mapped now, with its final
+    // visual.
+    if (w->visible && native_info()[w].map_pending) map_and_focus(c, w);
     return ok;
   }
 
@@ -547,10 +468,32 @@ class X11Backend : public WindowBackend {
 
   int message_box(PlatformWindow* owner, const std::string& text, const std::string& caption,
                   UINT type) override {
+    if (X11Connection* c = x11()) map_pending_windows(c);
     return x11_message_box(owner, text, caption, type);
   }
 
  private:
+  // A window moved onto or off a monitor's whole area asks for full screen
+  // (or back): by property while unmapped, by client message once mapped.
+  static void update_fullscreen(X11Connection* c, PlatformWindow* w) {
+    RECT monitor{0, 0, 0, 0};
+    const bool fullscreen = fullscreen_monitor(w, &monitor);
+    NativeInfo& info = native_info()[w];
+    if (fullscreen == info.fullscreen && same_rect(monitor, info.monitor)) return;
+    info.fullscreen = fullscreen;
+    info.monitor = monitor;
+    XWindowAttributes attributes;
+    const bool mapped = XGetWindowAttributes(c->display, w->native, &attributes) &&
+                        attributes.map_state != IsUnmapped;
+    if (mapped) {
+      request_fullscreen(c, w->native, fullscreen, monitor);
+    } else if (fullscreen) {
+      write_top_level_properties(c, w->native, describe(w, true));
+    } else {
+      XDeleteProperty(c->display, w->native, c->net_wm_state);
+    }
+  }
+
   static PlatformWindow* top_level_of(PlatformWindow* w) {
     while (w->parent) w = w->parent;
     return w;
@@ -583,7 +526,10 @@ class X11Backend : public WindowBackend {
       XReparentWindow(c->display, child->native, w->native, child->x, child->y);
     const bool had_grab = grab_window == w;
     c->windows.erase(old_native);
-    if (w->visible) map_and_focus(c, w);
+    // A window the user already saw is shown again at once; one that waited
+    // for its format is mapped by the caller.
+    native_info()[w].map_pending = old_info.map_pending;
+    if (w->visible && !old_info.map_pending) map_and_focus(c, w);
     XDestroyWindow(c->display, old_native);
     if (old_info.colormap) XFreeColormap(c->display, old_info.colormap);
     if (had_grab) grab_pointer(w);
@@ -595,64 +541,9 @@ class X11Backend : public WindowBackend {
 
 }  // namespace
 
-void x11_translate_event(XEvent& event) {
-  X11Connection* c = x11();
-  if (c == nullptr) return;
-  switch (event.type) {
-    case KeyPress:
-      translate_key(c, event.xkey, true);
-      break;
-    case KeyRelease:
-      translate_key(c, event.xkey, false);
-      break;
-    case ButtonPress:
-      translate_button(event.xbutton, true);
-      break;
-    case ButtonRelease:
-      translate_button(event.xbutton, false);
-      break;
-    case MotionNotify: {
-      PlatformWindow* w = x11_window(event.xmotion.window);
-      if (w == nullptr) break;
-      queue_input_message(w, WM_MOUSEMOVE, mouse_flags(event.xmotion.state),
-                          MAKELPARAM(event.xmotion.x, event.xmotion.y),
-                          event_screen_point(event.xmotion.x_root, event.xmotion.y_root));
-      break;
-    }
-    case Expose: {
-      PlatformWindow* w = x11_window(event.xexpose.window);
-      if (w == nullptr) break;
-      const RECT area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
-                      event.xexpose.y + event.xexpose.height};
-      invalidate_window(w, &area, true);
-      break;
-    }
-    case ConfigureNotify: {
-      PlatformWindow* w = x11_window(event.xconfigure.window);
-      if (w && w->parent == nullptr)
-        window_resized_by_system(w, event.xconfigure.width, event.xconfigure.height);
-      break;
-    }
-    case ClientMessage: {
-      PlatformWindow* w = x11_window(event.xclient.window);
-      if (w && event.xclient.message_type == c->wm_protocols && event.xclient.format == 32 &&
-          static_cast<Atom>(event.xclient.data.l[0]) == c->wm_delete_window) {
-        POINT pt{0, 0};
-        window_backend().cursor_pos(&pt);
-        queue_input_message(w, WM_CLOSE, 0, 0, pt);
-      }
-      break;
-    }
-    case MappingNotify:
-      XRefreshKeyboardMapping(&event.xmapping);
-      x11_forget_keymap();
-      break;
-    default:
-      break;
-  }
-}
-
 WindowBackend& x11_window_backend() {
   static auto* backend = new X11Backend();
   return *backend;
 }
+
+}  // namespace platform::x11

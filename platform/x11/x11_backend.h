@@ -3,5 +3,9 @@
 
 #include "platform/window_backend.h"
 
+namespace platform::x11 {
+
 // The process's X11 backend; it connects to the display on first use.
 WindowBackend& x11_window_backend();
+
+}  // namespace platform::x11

@@ -1,6 +1,6 @@
 #include "platform/x11/x11_connection.h"
 
-#include "platform/x11/xlib.h"
+#include "platform/x11/xlib_extensions.h"
 #include <poll.h>
 
 #include <chrono>
@@ -9,12 +9,20 @@
 
 #include "platform/text_encoding.h"
 
+namespace platform::x11 {
+
 namespace {
 
 int trapped_error = 0;
+std::string trapped_text;
 
-int record_error(Display*, XErrorEvent* error) {
-  trapped_error = error->error_code;
+int record_error(Display* display, XErrorEvent* error) {
+  if (trapped_error == 0) {
+    trapped_error = error->error_code;
+    char text[256] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    trapped_text = text;
+  }
   return 0;
 }
 
@@ -31,9 +39,15 @@ int report_error(Display* display, XErrorEvent* error) {
 
 X11Connection* open_connection() {
   const char* name = std::getenv("DISPLAY");
-  if (name == nullptr || *name == '\0') return nullptr;
+  if (name == nullptr || *name == '\0') {
+    report_failure("no X display: DISPLAY is not set");
+    return nullptr;
+  }
   Display* display = XOpenDisplay(name);
-  if (display == nullptr) return nullptr;
+  if (display == nullptr) {
+    report_failure(std::string("cannot open the X display \"") + XDisplayName(name) + "\"");
+    return nullptr;
+  }
   XSetErrorHandler(report_error);
   auto* c = new X11Connection();
   c->display = display;
@@ -57,10 +71,27 @@ X11Connection* open_connection() {
   c->net_wm_pid = atom("_NET_WM_PID");
   c->net_wm_window_type = atom("_NET_WM_WINDOW_TYPE");
   c->net_wm_window_type_dialog = atom("_NET_WM_WINDOW_TYPE_DIALOG");
+  c->net_wm_ping = atom("_NET_WM_PING");
+  c->net_wm_bypass_compositor = atom("_NET_WM_BYPASS_COMPOSITOR");
+  c->net_wm_fullscreen_monitors = atom("_NET_WM_FULLSCREEN_MONITORS");
+  c->net_supported = atom("_NET_SUPPORTED");
+  c->net_supporting_wm_check = atom("_NET_SUPPORTING_WM_CHECK");
+  c->net_frame_extents = atom("_NET_FRAME_EXTENTS");
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  if (XRRQueryExtension(display, &event_base, &error_base) &&
+      XRRQueryVersion(display, &major, &minor))
+    c->randr_monitors = major > 1 || (major == 1 && minor >= 5);
+  c->xinerama = XineramaQueryExtension(display, &event_base, &error_base) &&
+                XineramaIsActive(display);
   return c;
 }
 
 }  // namespace
+
+void report_failure(const std::string& cause) {
+  std::fprintf(stderr, "%s\n", cause.c_str());
+  std::fflush(stderr);
+}
 
 X11Connection* x11() {
   static X11Connection* connection = open_connection();
@@ -77,6 +108,7 @@ PlatformWindow* x11_window(Window window) {
 X11ErrorTrap::X11ErrorTrap(Display* display) : display_(display) {
   XSync(display_, False);
   trapped_error = 0;
+  trapped_text.clear();
   previous_ = XSetErrorHandler(record_error);
 }
 
@@ -88,6 +120,11 @@ X11ErrorTrap::~X11ErrorTrap() {
 bool X11ErrorTrap::failed() {
   XSync(display_, False);
   return trapped_error != 0;
+}
+
+std::string X11ErrorTrap::error_text() {
+  XSync(display_, False);
+  return trapped_text;
 }
 
 unsigned long x11_pixel(Visual* visual, DWORD colour) {
@@ -146,3 +183,5 @@ void x11_draw_text(Drawable drawable, GC gc, int x, int top, const std::string& 
   XDrawString(c->display, drawable, gc, x, top + c->font->ascent, latin1.data(),
               static_cast<int>(latin1.size()));
 }
+
+}  // namespace platform::x11

@@ -13,6 +13,8 @@ struct PlatformWindow;
 struct Cursor;
 struct CursorImage;
 
+namespace platform::x11 {
+
 struct X11Connection {
   Display* display = nullptr;
   int screen = 0;
@@ -21,12 +23,17 @@ struct X11Connection {
   Atom wm_protocols = 0, wm_delete_window = 0, net_wm_name = 0, net_wm_icon_name = 0,
        utf8_string = 0, motif_wm_hints = 0, net_wm_state = 0, net_wm_state_fullscreen = 0,
        net_wm_icon = 0, net_wm_pid = 0, net_wm_window_type = 0,
-       net_wm_window_type_dialog = 0;
+       net_wm_window_type_dialog = 0, net_wm_ping = 0, net_wm_bypass_compositor = 0,
+       net_wm_fullscreen_monitors = 0, net_supported = 0, net_supporting_wm_check = 0,
+       net_frame_extents = 0;
+  // Whether the server has the RandR 1.5 and Xinerama extensions.
+  bool randr_monitors = false, xinerama = false;
   std::unordered_map<Window, PlatformWindow*> windows;
 };
 
 // The connection, opened on first use; null when there is no display (DISPLAY
-// unset or the server unreachable). A failed open is not retried.
+// unset or the server unreachable: the cause goes to standard error once). A
+// failed open is not retried.
 X11Connection* x11();
 
 // Our window behind an X window, or null.
@@ -41,6 +48,9 @@ class X11ErrorTrap {
   // Waits for the server to answer everything sent so far; true when any of
   // it failed.
   bool failed();
+  // The first error's name as the server's error database gives it
+  // ("BadMatch (invalid parameter attributes)"), empty when none.
+  std::string error_text();
 
  private:
   Display* display_;
@@ -71,3 +81,9 @@ int x11_text_height();
 // Message box over X11; -1 when there is no display.
 int x11_message_box(PlatformWindow* owner, const std::string& text, const std::string& caption,
                     UINT type);
+
+// Writes one line to standard error: why a window, a display or a rendering
+// context could not be made.
+void report_failure(const std::string& cause);
+
+}  // namespace platform::x11

@@ -10,6 +10,8 @@
 #include "platform/resources.h"
 #include "platform/x11/x11_connection.h"
 
+namespace platform::x11 {
+
 namespace {
 
 unsigned int font_shape(int id) {
@@ -131,3 +133,5 @@ void x11_set_icon(Window window, const CursorImage& image) {
   XChangeProperty(c->display, window, c->net_wm_icon, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
 }
+
+}  // namespace platform::x11

@@ -12,6 +12,8 @@
 #include "platform/text_encoding.h"
 #include "platform/x11/x11_connection.h"
 
+namespace platform::x11 {
+
 namespace {
 
 // The desktop's sans-serif font at the size of a dialog's text (9 points
@@ -96,3 +98,5 @@ void x11_dialog_draw_text(Window window, GC gc, Visual* visual, Colormap colorma
   }
   XftDrawDestroy(draw);
 }
+
+}  // namespace platform::x11

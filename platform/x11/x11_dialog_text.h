@@ -10,6 +10,8 @@
 
 #include "platform/types.h"
 
+namespace platform::x11 {
+
 // True when the text is drawn with Xft (false: the core font).
 bool x11_dialog_text_antialiased();
 
@@ -24,3 +26,5 @@ bool x11_dialog_text_has_glyphs(const std::string& cp1252);
 // Draws the text with its top-left corner at (x, top) in a 0x00BBGGRR colour.
 void x11_dialog_draw_text(Window window, GC gc, Visual* visual, Colormap colormap, int x, int top,
                           const std::string& cp1252, DWORD colour);
+
+}  // namespace platform::x11

@@ -8,6 +8,8 @@
 
 #include "platform/x11/key_codes.h"
 
+namespace platform::x11 {
+
 namespace {
 
 constexpr int kGroups = 4;
@@ -97,3 +99,5 @@ void x11_forget_keymap() {
   for (auto& layout : k.layouts) layout.reset();
   k.num_lock_known = false;
 }
+
+}  // namespace platform::x11

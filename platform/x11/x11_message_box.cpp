@@ -15,6 +15,10 @@
 #include "platform/window_record.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_dialog_text.h"
+#include "platform/x11/x11_monitors.h"
+#include "platform/x11/x11_window_properties.h"
+
+namespace platform::x11 {
 
 namespace {
 
@@ -102,18 +106,19 @@ class Dialog {
 
   bool open(PlatformWindow* owner, const std::string& caption) {
     Display* d = c_->display;
-    int x = (DisplayWidth(d, c_->screen) - layout_.width) / 2;
-    int y = (DisplayHeight(d, c_->screen) - layout_.height) / 2;
+    // Centred over the owner window, else on the primary monitor; inside
+    // one monitor either way.
     Window owner_native = 0;
+    RECT owner_rect{0, 0, 0, 0};
+    bool over_owner = false;
     if (owner) {
       while (owner->parent) owner = owner->parent;
       owner_native = owner->native;
-      RECT r;
-      if (owner_native && GetWindowRect(owner, &r)) {
-        x = r.left + (r.right - r.left - layout_.width) / 2;
-        y = r.top + (r.bottom - r.top - layout_.height) / 2;
-      }
+      over_owner = owner_native && GetWindowRect(owner, &owner_rect);
     }
+    const POINT at = place_box(monitors(), over_owner ? &owner_rect : nullptr, layout_.width,
+                               layout_.height);
+    const int x = at.X, y = at.Y;
     XSetWindowAttributes a{};
     a.background_pixel = x11_pixel(visual_, kFace);
     a.border_pixel = 0;
@@ -125,40 +130,15 @@ class Dialog {
                             &a);
     if (window_ == 0) return false;
 
-    const std::string utf8 = cp1252_to_utf8(caption);
-    const std::string latin1 = cp1252_to_latin1(caption);
-    XChangeProperty(d, window_, c_->net_wm_name, c_->utf8_string, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(utf8.data()),
-                    static_cast<int>(utf8.size()));
-    XChangeProperty(d, window_, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(latin1.data()),
-                    static_cast<int>(latin1.size()));
-    Atom protocols[] = {c_->wm_delete_window};
-    XSetWMProtocols(d, window_, protocols, 1);
-    Atom type[] = {c_->net_wm_window_type_dialog};
-    XChangeProperty(d, window_, c_->net_wm_window_type, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(type), 1);
-    if (owner_native) XSetTransientForHint(d, window_, owner_native);
-    XSizeHints* hints = XAllocSizeHints();
-    if (hints) {
-      hints->flags = USPosition | PPosition | PMinSize | PMaxSize;
-      hints->x = x;
-      hints->y = y;
-      hints->min_width = hints->max_width = layout_.width;
-      hints->min_height = hints->max_height = layout_.height;
-      XSetWMNormalHints(d, window_, hints);
-      XFree(hints);
-    }
-    XClassHint class_hint;
-    char name[] = "messagebox";
-    class_hint.res_name = name;
-    class_hint.res_class = name;
-    XSetClassHint(d, window_, &class_hint);
-    XWMHints wm_hints{};
-    wm_hints.flags = InputHint | StateHint;
-    wm_hints.input = True;
-    wm_hints.initial_state = NormalState;
-    XSetWMHints(d, window_, &wm_hints);
+    TopLevelDescription description;
+    description.title = caption;
+    description.x = x;
+    description.y = y;
+    description.width = layout_.width;
+    description.height = layout_.height;
+    description.dialog = true;
+    description.transient_for = owner_native;
+    write_top_level_properties(c_, window_, description);
 
     gc_ = XCreateGC(d, window_, 0, nullptr);
     XMapRaised(d, window_);
@@ -203,6 +183,7 @@ class Dialog {
           }
           break;
         case ClientMessage:
+          if (answer_ping(c_, event.xclient)) break;
           if (event.xclient.message_type == c_->wm_protocols &&
               static_cast<Atom>(event.xclient.data.l[0]) == c_->wm_delete_window)
             answer = model_.close_request();
@@ -348,3 +329,5 @@ int x11_message_box(PlatformWindow* owner, const std::string& text, const std::s
   }
   return answer;
 }
+
+}  // namespace platform::x11

@@ -12,6 +12,8 @@
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_shape.h"
 
+namespace platform::x11 {
+
 namespace {
 
 bool shape_extension(X11Connection* c) {
@@ -75,3 +77,5 @@ bool x11_window_shape(HWND window, std::vector<RECT>* rects) {
   if (xr) XFree(xr);
   return true;
 }
+
+}  // namespace platform::x11

@@ -7,6 +7,8 @@
 #include "platform/types.h"
 #include "platform/window.h"
 
+namespace platform::x11 {
+
 // Sets the bounding shape of the window's X window to the rectangles
 // (client coordinates, y-x banded); null removes the shape. Nothing happens
 // without a display, a native window or the extension.
@@ -16,3 +18,5 @@ void x11_set_window_shape(PlatformWindow* w, const std::vector<RECT>* rects);
 // False when the window is not shaped (or there is no display or
 // extension).
 bool x11_window_shape(HWND window, std::vector<RECT>* rects);
+
+}  // namespace platform::x11

@@ -217,7 +217,7 @@ TEST_F(ButtonOnScreen, TheWindowHasTheOutlineOfTheNormalImage) {
 
   // The shape as the X server keeps it.
   std::vector<RECT> shape;
-  ASSERT_TRUE(x11_window_shape(button_, &shape));
+  ASSERT_TRUE(platform::x11::x11_window_shape(button_, &shape));
   EXPECT_TRUE(mask_of(shape) == expected);
 
   // On screen: the normal image inside the outline, the parent elsewhere.

@@ -119,6 +119,10 @@ class X11Platform : public ::testing::Test {
     HWND w = CreateWindowExA(0, "X11PlatformTest", title, style, x, y, width, height, nullptr,
                              nullptr, GetModuleHandleA(nullptr), nullptr);
     if (w) made_.push_back(w);
+    // A top-level window shown before it has a pixel format goes on the
+    // screen when the program next looks at its queue, as a message loop does.
+    MSG waiting;
+    PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE);
     return w;
   }
 
@@ -251,7 +255,7 @@ TEST_F(X11Platform, CloseRequestBecomesCloseWhoseDefaultDestroysTheWindow) {
   HWND w = make("Chiudi", kWindowedStyle, 0, 0, 300, 200);
   ASSERT_NE(w, nullptr);
   const std::string id = xid(w);
-  ASSERT_TRUE(send_close_request(w));
+  ASSERT_TRUE(platform::x11::send_close_request(w));
   ASSERT_TRUE(pump_until([&] { return !IsWindow(w); }));
   ASSERT_EQ(messages(WM_CLOSE).size(), 1u);
   EXPECT_EQ(messages(WM_DESTROY).size(), 1u);
@@ -574,19 +578,19 @@ TEST(X11MessageBox, DialogCarriesTheCaptionAsATitle) {
 }
 
 TEST(X11DialogText, AntialiasedSansFontMeasuresAndDrawsEveryWindows1252Character) {
-  ASSERT_TRUE(x11_dialog_text_antialiased()) << "the desktop's sans font through Xft";
+  ASSERT_TRUE(platform::x11::x11_dialog_text_antialiased()) << "the desktop's sans font through Xft";
   const std::string question = "Settare lo schermo intero?  ";
-  EXPECT_GT(x11_dialog_text_height(), 8);
-  EXPECT_LT(x11_dialog_text_width("Settare"), x11_dialog_text_width(question));
-  EXPECT_GT(x11_dialog_text_width(question), x11_dialog_text_width("Settare lo schermo intero?"))
+  EXPECT_GT(platform::x11::x11_dialog_text_height(), 8);
+  EXPECT_LT(platform::x11::x11_dialog_text_width("Settare"), platform::x11::x11_dialog_text_width(question));
+  EXPECT_GT(platform::x11::x11_dialog_text_width(question), platform::x11::x11_dialog_text_width("Settare lo schermo intero?"))
       << "the trailing blanks take room";
   // A proportional face: an i is narrower than an m.
-  EXPECT_LT(x11_dialog_text_width("iiii"), x11_dialog_text_width("mmmm"));
+  EXPECT_LT(platform::x11::x11_dialog_text_width("iiii"), platform::x11::x11_dialog_text_width("mmmm"));
   // The euro sign, curly quotes, dashes, the ellipsis and the accented vowels
   // all have glyphs of their own.
   EXPECT_TRUE(
-      x11_dialog_text_has_glyphs("5 \x80 \x93s\xEC\x94 \x91no\x92 \x96 \x85 \xE0\xE8\xEC\xF2\xF9"));
-  EXPECT_GT(x11_dialog_text_width("\x80"), 0);
+      platform::x11::x11_dialog_text_has_glyphs("5 \x80 \x93s\xEC\x94 \x91no\x92 \x96 \x85 \xE0\xE8\xEC\xF2\xF9"));
+  EXPECT_GT(platform::x11::x11_dialog_text_width("\x80"), 0);
 }
 
 TEST(X11DialogText, CoreFontServesWhenFontconfigHasNoFont) {
@@ -600,10 +604,10 @@ TEST(X11DialogText, CoreFontServesWhenFontconfigHasNoFont) {
   EXPECT_EXIT(
       {
         setenv("FONTCONFIG_FILE", config.c_str(), 1);
-        if (x11_dialog_text_antialiased()) std::exit(1);
-        if (x11_dialog_text_width("abc") <= 0 || x11_dialog_text_height() <= 0) std::exit(2);
-        if (x11_dialog_text_has_glyphs("\x80")) std::exit(3);  // Latin-1 has no euro
-        std::exit(x11_dialog_text_has_glyphs("\xE0 \xE8") ? 0 : 4);
+        if (platform::x11::x11_dialog_text_antialiased()) std::exit(1);
+        if (platform::x11::x11_dialog_text_width("abc") <= 0 || platform::x11::x11_dialog_text_height() <= 0) std::exit(2);
+        if (platform::x11::x11_dialog_text_has_glyphs("\x80")) std::exit(3);  // Latin-1 has no euro
+        std::exit(platform::x11::x11_dialog_text_has_glyphs("\xE0 \xE8") ? 0 : 4);
       },
       ::testing::ExitedWithCode(0), "");
   std::remove(config.c_str());
@@ -634,7 +638,7 @@ TEST(X11MessageBox, BoxIsSizedToItsText) {
   EXPECT_GT(short_box, 0);
   EXPECT_GT(long_box, short_box);
   // The long line fills the box between the margins.
-  EXPECT_NEAR(long_box, x11_dialog_text_width(longer) + 28, 2);
+  EXPECT_NEAR(long_box, platform::x11::x11_dialog_text_width(longer) + 28, 2);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: send_close_request <window id>\n");
     return 2;
   }
-  if (!send_close_request_to_window_id(id)) {
+  if (!platform::x11::send_close_request_to_window_id(id)) {
     std::fprintf(stderr, "send_close_request: no display, or the request was not sent\n");
     return 1;
   }

@@ -28,7 +28,7 @@ TEST(WindowClosing, WindowManagerCloseRequestClearsRunningFlagAndDestroysWindow)
   ASSERT_TRUE(ACTIVE);
   // What a window manager sends when the user closes the window: a
   // WM_DELETE_WINDOW client message through the X server.
-  ASSERT_TRUE(send_close_request(HWINDOW));
+  ASSERT_TRUE(platform::x11::send_close_request(HWINDOW));
   EXPECT_TRUE(pump_until([] { return !ACTIVE; }));
   pump_until_quiet();
   EXPECT_FALSE(IsWindow(HWINDOW));  // the default handling destroyed it

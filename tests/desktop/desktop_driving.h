@@ -1,0 +1,197 @@
+// Driving the real program on a desktop (a window manager, two monitors):
+// starting it, reading windows and monitors back through the X tools, and
+// waiting for conditions with deadlines.
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace desktop {
+
+inline bool run(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+inline std::string output_of(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    pclose(pipe);
+  }
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+// Polls `done` every 20 ms until it holds or `timeout_ms` passes.
+inline bool wait_for(const std::function<bool()>& done, int timeout_ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Rect& o) const {
+    return x == o.x && y == o.y && width == o.width && height == o.height;
+  }
+  bool contains(const Rect& r) const {
+    return r.x >= x && r.y >= y && r.x + r.width <= x + width && r.y + r.height <= y + height;
+  }
+  std::string text() const {
+    return std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
+           std::to_string(y);
+  }
+};
+
+// The monitors as the server's Xinerama heads (which also mirror RandR's
+// monitors on servers that have them).
+inline std::vector<Rect> heads() {
+  std::vector<Rect> list;
+  std::istringstream in(output_of("xdpyinfo -ext XINERAMA"));
+  std::string line;
+  while (std::getline(in, line)) {
+    Rect r;
+    if (std::sscanf(line.c_str(), " head #%*d: %dx%d @ %d,%d", &r.width, &r.height, &r.x,
+                    &r.y) == 4)
+      list.push_back(r);
+  }
+  return list;
+}
+
+// A window's drawable area on the screen (xwininfo's absolute corner).
+inline Rect client_rect(const std::string& window) {
+  Rect r;
+  std::istringstream in(output_of("xwininfo -id " + window + " 2>/dev/null"));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::sscanf(line.c_str(), " Absolute upper-left X: %d", &r.x);
+    std::sscanf(line.c_str(), " Absolute upper-left Y: %d", &r.y);
+    std::sscanf(line.c_str(), " Width: %d", &r.width);
+    std::sscanf(line.c_str(), " Height: %d", &r.height);
+  }
+  return r;
+}
+
+// One property as xprop prints it after the '=' (or ':'), empty when unset.
+inline std::string property(const std::string& window, const std::string& name) {
+  const std::string line = output_of("xprop -id " + window + " " + name + " 2>/dev/null");
+  size_t at = line.find(" = ");
+  if (at != std::string::npos) return line.substr(at + 3);
+  at = line.find("): ");  // lists such as WM_PROTOCOLS
+  return at == std::string::npos ? std::string() : line.substr(at + 3);
+}
+
+// The first window whose name matches the pattern, waiting up to `seconds`;
+// only a mapped one when `visible`. Searched again and again rather than with
+// xdotool's --sync, which ends with an X error when a window it looks at goes
+// away meanwhile (the question box does, at once).
+inline std::string find_window(const std::string& pattern, int seconds = 20,
+                               bool visible = false) {
+  std::string found;
+  wait_for(
+      [&] {
+        found = output_of(std::string("xdotool search ") + (visible ? "--onlyvisible " : "") +
+                          "--name '" + pattern + "' 2>/dev/null | head -n 1");
+        return !found.empty();
+      },
+      seconds * 1000);
+  return found;
+}
+
+// The program, started in a folder with its standard error in a file.
+class Program {
+ public:
+  Program(const std::string& exe, const std::string& folder,
+          const std::vector<std::pair<std::string, std::string>>& env = {},
+          bool unset_display = false) {
+    log_ = "/tmp/desktop_test_" + std::to_string(getpid()) + "_" + std::to_string(++count()) +
+           ".log";
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (chdir(folder.c_str()) != 0) _exit(126);
+      if (!freopen(log_.c_str(), "w", stderr)) _exit(126);
+      if (unset_display) unsetenv("DISPLAY");
+      for (const auto& e : env) setenv(e.first.c_str(), e.second.c_str(), 1);
+      execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Program() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    std::remove(log_.c_str());
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+  // Waits up to `timeout_ms` for the end; the exit status, 128 + signal, or
+  // -1 while it still runs.
+  int wait_exit(int timeout_ms) {
+    int result = -1;
+    wait_for(
+        [&] {
+          int status = 0;
+          if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+          exited_ = true;
+          result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+          return true;
+        },
+        timeout_ms);
+    return result;
+  }
+
+  std::string errors() const {
+    std::ifstream in(log_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  static int& count() {
+    static int n = 0;
+    return n;
+  }
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  std::string log_;
+};
+
+// Answers a message box with a key as a user would; false when no box with
+// that caption came.
+inline bool answer_box(const std::string& caption, const std::string& key) {
+  const std::string box = find_window("^" + caption + "$");
+  if (box.empty()) return false;
+  return run("xdotool windowfocus --sync " + box + " key " + key);
+}
+
+// How many times `needle` occurs in `text`.
+inline int occurrences(const std::string& text, const std::string& needle) {
+  int n = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+    ++n;
+  return n;
+}
+
+}  // namespace desktop
