@@ -1,23 +1,21 @@
 #include "platform/gdi_object.h"
 
-#include <unordered_set>
+#include "platform/handle_registry.h"
 
 namespace {
 
-// Never freed: objects destroyed during exit still find the set.
-std::unordered_set<const void*>& live_objects() {
-  static auto* objects = new std::unordered_set<const void*>;
-  return *objects;
+platform::HandleRegistry<GdiObject>& live_objects() {
+  return platform::HandleRegistry<GdiObject>::live();
 }
 
 }  // namespace
 
-GdiObject::GdiObject() { live_objects().insert(this); }
+GdiObject::GdiObject() { live_objects().add(this); }
 
-GdiObject::~GdiObject() { live_objects().erase(this); }
+GdiObject::~GdiObject() { live_objects().remove(this); }
 
 bool is_gdi_object(const void* handle) {
-  return handle != nullptr && live_objects().count(handle) != 0;
+  return live_objects().contains(handle);
 }
 
 BOOL DeleteObject(HGDIOBJ object) {

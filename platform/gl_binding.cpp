@@ -3,9 +3,8 @@
 
 #include "platform/gl_binding.h"
 
-#include <unordered_set>
-
 #include "platform/device_context_registry.h"
+#include "platform/handle_registry.h"
 #include "platform/pixel_format.h"
 #include "platform/window_backend.h"
 #include "platform/window_record.h"
@@ -17,16 +16,13 @@ struct GlContext {
 
 namespace {
 
-std::unordered_set<const GlContext*>& live_contexts() {
-  static auto* set = new std::unordered_set<const GlContext*>();
-  return *set;
-}
+platform::HandleRegistry<GlContext>& live_contexts() { return platform::HandleRegistry<GlContext>::live(); }
 
 GlContext* current_context = nullptr;
 PlatformWindow* current_window = nullptr;
 
 GlContext* context_from_handle(HGLRC rc) {
-  return (rc && live_contexts().count(rc)) ? rc : nullptr;
+  return live_contexts().find(rc);
 }
 
 // The window behind a window device context, or null.
@@ -85,7 +81,7 @@ HGLRC wglCreateContext(HDC dc) {
   auto* rc = new GlContext();
   rc->format = w->pixel_format;
   rc->native = native;
-  live_contexts().insert(rc);
+  live_contexts().add(rc);
   return rc;
 }
 
@@ -108,7 +104,7 @@ BOOL wglDeleteContext(HGLRC context) {
   if (rc == nullptr) return FALSE;
   if (current_context == rc) release_current();
   window_backend().delete_context(rc->native);
-  live_contexts().erase(rc);
+  live_contexts().remove(rc);
   delete rc;
   return TRUE;
 }

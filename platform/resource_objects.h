@@ -41,8 +41,6 @@ Cursor* cursor_from_handle(HCURSOR cursor);
 // for the window icon): its picture, or null.
 const CursorImage* icon_image(HICON icon);
 Brush* brush_from_handle(HBRUSH brush);
-// Every cursor made so far (system and file cursors live for the process).
-const std::vector<Cursor*>& all_cursors();
 
 // The colour of a system colour index, 0x00BBGGRR.
 DWORD system_colour(int index);

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <unordered_set>
 
 #include "platform/device_context_registry.h"
+#include "platform/handle_registry.h"
 #include "platform/resource_objects.h"
 #include "platform/window.h"
 #include "platform/window_backend.h"
@@ -36,9 +36,8 @@ std::vector<PlatformWindow*>& windows_in_order() {
   return *list;
 }
 
-std::unordered_set<const PlatformWindow*>& live_windows() {
-  static auto* set = new std::unordered_set<const PlatformWindow*>();
-  return *set;
+platform::HandleRegistry<PlatformWindow>& live_windows() {
+  return platform::HandleRegistry<PlatformWindow>::live();
 }
 
 // A name pointer below 0x10000 carries an atom instead of text.
@@ -93,7 +92,7 @@ void release_records(PlatformWindow* w) {
   unregister_device_context(w->dc.get());
   auto& order = windows_in_order();
   order.erase(std::remove(order.begin(), order.end(), w), order.end());
-  live_windows().erase(w);
+  live_windows().remove(w);
   delete w;
 }
 
@@ -112,8 +111,7 @@ void send_destroy(PlatformWindow* w) {
 }  // namespace
 
 PlatformWindow* window_from_handle(HWND window) {
-  if (window == nullptr || live_windows().count(window) == 0) return nullptr;
-  return window;
+  return live_windows().find(window);
 }
 
 const std::vector<PlatformWindow*>& all_windows() { return windows_in_order(); }
@@ -220,7 +218,7 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD styl
     delete w;
     return nullptr;
   }
-  live_windows().insert(w);
+  live_windows().add(w);
   windows_in_order().push_back(w);
   register_device_context(w->dc.get());
   if (w->parent) w->parent->children.push_back(w);
