@@ -10,20 +10,20 @@ platform::HandleRegistry<DeviceContext>& live_contexts() {
 
 }  // namespace
 
-void register_device_context(DeviceContext* dc) {
+void platform::register_device_context(DeviceContext* dc) {
   live_contexts().add(dc);
 }
 
-void unregister_device_context(DeviceContext* dc) { live_contexts().remove(dc); }
+void platform::unregister_device_context(DeviceContext* dc) { live_contexts().remove(dc); }
 
-DeviceContext* device_context_from_handle(HDC dc) {
+DeviceContext* platform::device_context_from_handle(HDC dc) {
   return live_contexts().find(dc);
 }
 
-DeviceContext* screen_device_context() {
+DeviceContext* platform::screen_device_context() {
   static DeviceContext* screen = [] {
     auto* dc = new DeviceContext();
-    register_device_context(dc);
+    platform::register_device_context(dc);
     return dc;
   }();
   return screen;

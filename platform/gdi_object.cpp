@@ -14,12 +14,12 @@ GdiObject::GdiObject() { live_objects().add(this); }
 
 GdiObject::~GdiObject() { live_objects().remove(this); }
 
-bool is_gdi_object(const void* handle) {
+bool platform::is_gdi_object(const void* handle) {
   return live_objects().contains(handle);
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-  if (!is_gdi_object(object) || object->stock) return FALSE;
+  if (!platform::is_gdi_object(object) || object->stock) return FALSE;
   delete object;
   return TRUE;
 }

@@ -62,7 +62,7 @@ void HeadlessBackend::pump_events() {
   while (!pending_.empty()) {
     const Pending p = pending_.front();
     pending_.pop_front();
-    queue_input_message(p.window, p.message, p.wparam, p.lparam, cursor);
+    platform::queue_input_message(p.window, p.message, p.wparam, p.lparam, cursor);
   }
 }
 
@@ -90,7 +90,7 @@ bool HeadlessBackend::set_cursor_pos(int x, int y) {
   return true;
 }
 
-PlatformWindow* HeadlessBackend::foreground_window() { return window_from_handle(foreground); }
+PlatformWindow* HeadlessBackend::foreground_window() { return platform::window_from_handle(foreground); }
 
 void HeadlessBackend::fill_rect(PlatformWindow* w, const RECT& rect, DWORD colour) {
   drawn.push_back(DrawOp{DrawOp::kFill, w, rect, "", colour});

@@ -43,7 +43,7 @@ int MessageBoxModel::click(int index) const {
 
 int MessageBoxModel::close_request() const { return yes_no_ ? 0 : IDOK; }
 
-std::vector<std::string> message_box_lines(const std::string& text, int max_width,
+std::vector<std::string> platform::message_box_lines(const std::string& text, int max_width,
                                            const std::function<int(const std::string&)>& width) {
   std::vector<std::string> lines;
   std::string line;

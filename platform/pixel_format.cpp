@@ -47,7 +47,7 @@ bool usable(const PixelFormatCandidate& c, const PIXELFORMATDESCRIPTOR& r) {
 
 }  // namespace
 
-int choose_pixel_format(const std::vector<PixelFormatCandidate>& candidates,
+int platform::choose_pixel_format(const std::vector<PixelFormatCandidate>& candidates,
                         const PIXELFORMATDESCRIPTOR& request) {
   int best = 0;
   Key best_key{};

@@ -34,6 +34,8 @@ struct Brush : GdiObject {
   bool hollow = false;
 };
 
+namespace platform {
+
 // The record behind a handle, or null when the handle is not a live one of
 // that kind.
 Cursor* cursor_from_handle(HCURSOR cursor);
@@ -44,3 +46,5 @@ Brush* brush_from_handle(HBRUSH brush);
 
 // The colour of a system colour index, 0x00BBGGRR.
 DWORD system_colour(int index);
+
+}  // namespace platform

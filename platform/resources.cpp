@@ -65,13 +65,13 @@ Brush* make_stock_brush(DWORD colour, bool hollow) {
 
 }  // namespace
 
-Cursor* cursor_from_handle(HCURSOR cursor) { return live_cursors().find(cursor); }
+Cursor* platform::cursor_from_handle(HCURSOR cursor) { return live_cursors().find(cursor); }
 
-Brush* brush_from_handle(HBRUSH brush) {
+Brush* platform::brush_from_handle(HBRUSH brush) {
   return gdi_object_as<Brush>(brush);
 }
 
-DWORD system_colour(int index) {
+DWORD platform::system_colour(int index) {
   switch (index) {
     case COLOR_BTNFACE:
       return 0x00F0F0F0;
@@ -107,7 +107,7 @@ HICON LoadIconA(HINSTANCE, LPCSTR name) {
   return &application;
 }
 
-const CursorImage* icon_image(HICON icon) {
+const CursorImage* platform::icon_image(HICON icon) {
   if (icon == nullptr) return nullptr;
   HICON application = LoadIconA(nullptr, MAKEINTRESOURCEA(IDI_APPLICATION));
   if (icon == application) return &application->image;
@@ -120,7 +120,7 @@ const CursorImage* icon_image(HICON icon) {
 
 HBRUSH GetSysColorBrush(int index) {
   if (index != COLOR_BTNFACE) return nullptr;
-  static Brush* face = make_stock_brush(system_colour(COLOR_BTNFACE), false);
+  static Brush* face = make_stock_brush(platform::system_colour(COLOR_BTNFACE), false);
   return face;
 }
 

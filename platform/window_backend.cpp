@@ -24,16 +24,16 @@ WindowBackend& no_display_backend() {
 
 }  // namespace
 
-WindowBackend& window_backend() {
+WindowBackend& platform::window_backend() {
   if (installed) return *installed;
   if (linked_default) return *linked_default;
   return no_display_backend();
 }
 
-WindowBackend* set_window_backend(WindowBackend* backend) {
+WindowBackend* platform::set_window_backend(WindowBackend* backend) {
   WindowBackend* previous = installed;
   installed = backend;
   return previous;
 }
 
-void set_default_window_backend(WindowBackend* backend) { linked_default = backend; }
+void platform::set_default_window_backend(WindowBackend* backend) { linked_default = backend; }

@@ -96,6 +96,8 @@ class WindowBackend {
                           const std::string& caption, UINT type) = 0;
 };
 
+namespace platform {
+
 // The backend in use: the one installed, else the program's default, else a
 // backend without a display that refuses windows and boxes.
 WindowBackend& window_backend();
@@ -104,3 +106,5 @@ WindowBackend& window_backend();
 WindowBackend* set_window_backend(WindowBackend* backend);
 // Sets the program's default backend; called by a linked backend before main.
 void set_default_window_backend(WindowBackend* backend);
+
+}  // namespace platform

@@ -55,6 +55,8 @@ struct PlatformWindow {
   unsigned long native = 0;
 };
 
+namespace platform {
+
 // The record behind a handle, or null for a null, stale or unknown handle.
 PlatformWindow* window_from_handle(HWND window);
 // Every live window, in creation order.
@@ -76,3 +78,13 @@ void remember_key_character(HWND window, LPARAM key_lparam, char cp1252_characte
 void invalidate_window(PlatformWindow* w, const RECT* area, bool erase);
 // The window's client size changed outside our control (window manager).
 void window_resized_by_system(PlatformWindow* w, int width, int height);
+
+// ---- what other parts hold for a window that goes away -----------------------
+// Drops the window's waiting messages and timers (message_queue.cpp).
+void forget_window_messages(PlatformWindow* w);
+// Releases the mouse capture when the window holds it (input.cpp).
+void forget_window_capture(PlatformWindow* w);
+// Releases the rendering context current on the window (gl_binding.cpp).
+void forget_window_gl(PlatformWindow* w);
+
+}  // namespace platform

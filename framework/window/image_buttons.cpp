@@ -176,8 +176,8 @@ void on_mouse_move(HWND wnd, WPARAM wparam, LPARAM lparam) {
   HRGN rgn = static_cast<HRGN>(GetPropA(wnd, HOVER_REGION));
   const int state = button_state(wnd);
   if (rgn == nullptr || state == 0) return;
-  const int x = LOWORD(uintptr_t(lparam));
-  const int y = HIWORD(uintptr_t(lparam));
+  const int x = platform::lparam_x(lparam);
+  const int y = platform::lparam_y(lparam);
   if (PtInRegion(rgn, x, y)) {
     if (state != BUTTON_NORMAL) return;
     set_button_state(wnd, (wparam & (MK_LBUTTON | MK_RBUTTON)) ? BUTTON_PRESSED : BUTTON_HOVER);
@@ -196,7 +196,7 @@ void on_mouse_move(HWND wnd, WPARAM wparam, LPARAM lparam) {
 HBITMAP LOADBMPFROMFILE(const char* FILENAME, HPALETTE* PAL) {
   HANDLE loaded = LoadImageA(GetModuleHandleA(nullptr), FILENAME, IMAGE_BITMAP, 0, 0,
                              LR_LOADFROMFILE | LR_CREATEDIBSECTION);
-  HBITMAP bitmap = bitmap_from_handle(loaded);
+  HBITMAP bitmap = platform::bitmap_from_handle(loaded);
   if (bitmap == nullptr) return nullptr;
   BITMAP bm{};
   GetObjectA(bitmap, sizeof bm, &bm);

@@ -30,11 +30,6 @@ namespace {
 
 constexpr int32_t KEY_DOWN = -1;  // all bits set
 
-// Client coordinates packed x low, y high; each half is signed, so a captured
-// drag left of or above the window gives a negative position.
-int lparam_x(LPARAM lparam) { return static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lparam))); }
-int lparam_y(LPARAM lparam) { return static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lparam))); }
-
 // Key codes beyond the table are ignored rather than written past its end.
 void set_key(WPARAM code, int32_t value) {
   if (code <= SETKEY_LAST) SETKEY[code] = value;
@@ -51,8 +46,8 @@ float clamp_tilt(float value) {
 }
 
 void mouse_move(LPARAM lparam) {
-  const int x = lparam_x(lparam);
-  const int y = lparam_y(lparam);
+  const int x = platform::lparam_x(lparam);
+  const int y = platform::lparam_y(lparam);
   SETOMX = x;
   SETOMY = y;
   if (LEFTMOUSEDOWN) {
@@ -164,8 +159,8 @@ LRESULT GLWNDPROC(HWND WINDOW, UINT AMESSAGE, WPARAM wparam, LPARAM lparam) {
       ReleaseCapture();
       SetCapture(HWINDOW);
       LEFTMOUSEDOWN = LEFTMOUSEDOWN2 = true;
-      XCOORD = SETMX = lparam_x(lparam);
-      YCOORD = SETMY = lparam_y(lparam);
+      XCOORD = SETMX = platform::lparam_x(lparam);
+      YCOORD = SETMY = platform::lparam_y(lparam);
       break;
     case WM_LBUTTONUP:
       ReleaseCapture();
@@ -176,7 +171,7 @@ LRESULT GLWNDPROC(HWND WINDOW, UINT AMESSAGE, WPARAM wparam, LPARAM lparam) {
       ReleaseCapture();
       SetCapture(HWINDOW);
       RIGHTMOUSEDOWN = RIGHTMOUSEDOWN2 = true;
-      ZCOORD = lparam_y(lparam);
+      ZCOORD = platform::lparam_y(lparam);
       break;
     case WM_RBUTTONUP:
       ReleaseCapture();

@@ -101,8 +101,8 @@ void set_size_hints(X11Connection* c, PlatformWindow* w) {
 }
 
 void set_title_properties(X11Connection* c, PlatformWindow* w) {
-  const std::string utf8 = cp1252_to_utf8(w->title);
-  const std::string latin1 = cp1252_to_latin1(w->title);
+  const std::string utf8 = platform::cp1252_to_utf8(w->title);
+  const std::string latin1 = platform::cp1252_to_latin1(w->title);
   for (Atom property : {c->net_wm_name, c->net_wm_icon_name})
     XChangeProperty(c->display, w->native, property, c->utf8_string, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(utf8.data()),
@@ -164,7 +164,7 @@ void set_top_level_properties(X11Connection* c, PlatformWindow* w) {
                   reinterpret_cast<unsigned char*>(&pid), 1);
 
   if (w->window_class) {
-    const CursorImage* icon = icon_image(w->window_class->icon);
+    const CursorImage* icon = platform::icon_image(w->window_class->icon);
     if (icon) x11_set_icon(w->native, *icon);
   }
 }
@@ -195,7 +195,7 @@ bool make_native(X11Connection* c, PlatformWindow* w, Visual* visual, int depth,
   c->windows[xw] = w;
   if (w->parent == nullptr) set_top_level_properties(c, w);
   if (w->window_class) {
-    if (Cursor* cursor = cursor_from_handle(w->window_class->cursor)) {
+    if (Cursor* cursor = platform::cursor_from_handle(w->window_class->cursor)) {
       if (const unsigned long xc = x11_cursor(cursor)) XDefineCursor(c->display, xw, xc);
     }
   }
@@ -250,12 +250,12 @@ void translate_key(X11Connection* c, XKeyEvent& key, bool press) {
     char text[8] = {0};
     KeySym ignored;
     const int n = XLookupString(&key, text, sizeof text, &ignored, nullptr);
-    if (n == 1) remember_key_character(w, lparam, text[0]);
-    queue_input_message(w, WM_KEYDOWN, vk, lparam, pt);
+    if (n == 1) platform::remember_key_character(w, lparam, text[0]);
+    platform::queue_input_message(w, WM_KEYDOWN, vk, lparam, pt);
   } else {
     keys_down.reset(keycode);
     const LPARAM lparam = static_cast<LPARAM>(1u | (keycode << 16) | (1u << 30) | (1u << 31));
-    queue_input_message(w, WM_KEYUP, vk, lparam, pt);
+    platform::queue_input_message(w, WM_KEYUP, vk, lparam, pt);
   }
 }
 
@@ -283,7 +283,7 @@ void translate_button(XButtonEvent& button, bool press) {
   // The state is the one before the event: the button changes with it.
   WPARAM flags = mouse_flags(button.state);
   flags = press ? (flags | bit) : (flags & ~bit);
-  queue_input_message(w, message, flags, MAKELPARAM(button.x, button.y),
+  platform::queue_input_message(w, message, flags, MAKELPARAM(button.x, button.y),
                       event_screen_point(button.x_root, button.y_root));
 }
 
@@ -588,7 +588,7 @@ class X11Backend : public WindowBackend {
     XDestroyWindow(c->display, old_native);
     if (old_info.colormap) XFreeColormap(c->display, old_info.colormap);
     if (had_grab) grab_pointer(w);
-    invalidate_window(w, nullptr, true);
+    platform::invalidate_window(w, nullptr, true);
     XFlush(c->display);
     return true;
   }
@@ -615,7 +615,7 @@ void x11_translate_event(XEvent& event) {
     case MotionNotify: {
       PlatformWindow* w = x11_window(event.xmotion.window);
       if (w == nullptr) break;
-      queue_input_message(w, WM_MOUSEMOVE, mouse_flags(event.xmotion.state),
+      platform::queue_input_message(w, WM_MOUSEMOVE, mouse_flags(event.xmotion.state),
                           MAKELPARAM(event.xmotion.x, event.xmotion.y),
                           event_screen_point(event.xmotion.x_root, event.xmotion.y_root));
       break;
@@ -625,13 +625,13 @@ void x11_translate_event(XEvent& event) {
       if (w == nullptr) break;
       const RECT area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                       event.xexpose.y + event.xexpose.height};
-      invalidate_window(w, &area, true);
+      platform::invalidate_window(w, &area, true);
       break;
     }
     case ConfigureNotify: {
       PlatformWindow* w = x11_window(event.xconfigure.window);
       if (w && w->parent == nullptr)
-        window_resized_by_system(w, event.xconfigure.width, event.xconfigure.height);
+        platform::window_resized_by_system(w, event.xconfigure.width, event.xconfigure.height);
       break;
     }
     case ClientMessage: {
@@ -639,8 +639,8 @@ void x11_translate_event(XEvent& event) {
       if (w && event.xclient.message_type == c->wm_protocols && event.xclient.format == 32 &&
           static_cast<Atom>(event.xclient.data.l[0]) == c->wm_delete_window) {
         POINT pt{0, 0};
-        window_backend().cursor_pos(&pt);
-        queue_input_message(w, WM_CLOSE, 0, 0, pt);
+        platform::window_backend().cursor_pos(&pt);
+        platform::queue_input_message(w, WM_CLOSE, 0, 0, pt);
       }
       break;
     }

@@ -42,7 +42,7 @@ struct Layout {
 
 Layout lay_out(const MessageBoxModel& model, const std::string& text) {
   Layout l;
-  l.lines = message_box_lines(text, kMaxTextWidth, x11_text_width);
+  l.lines = platform::message_box_lines(text, kMaxTextWidth, x11_text_width);
   l.line_height = x11_text_height() + 2;
   int text_width = 0;
   for (const std::string& line : l.lines) text_width = std::max(text_width, x11_text_width(line));
@@ -121,8 +121,8 @@ class Dialog {
                             &a);
     if (window_ == 0) return false;
 
-    const std::string utf8 = cp1252_to_utf8(caption);
-    const std::string latin1 = cp1252_to_latin1(caption);
+    const std::string utf8 = platform::cp1252_to_utf8(caption);
+    const std::string latin1 = platform::cp1252_to_latin1(caption);
     XChangeProperty(d, window_, c_->net_wm_name, c_->utf8_string, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(utf8.data()),
                     static_cast<int>(utf8.size()));

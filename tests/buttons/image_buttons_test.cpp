@@ -25,7 +25,7 @@ using button_images::kKey;
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
 
 std::vector<RECT> rects_of(HRGN r) {
-  const Region* region = region_from_handle(r);
+  const Region* region = platform::region_from_handle(r);
   return region ? region->rects : std::vector<RECT>{};
 }
 
@@ -182,7 +182,7 @@ TEST(LoadBmpFromFile, PaletteFromTheColourTableOrHalftone) {
 
 TEST(ImageButtonClass, RegisteredByTheWindowRegistrationOnce) {
   HeadlessBackend backend;
-  WindowBackend* previous = set_window_backend(&backend);
+  WindowBackend* previous = platform::set_window_backend(&backend);
   WINDOWREGISTER();
   WNDCLASSEXA wc{};
   ASSERT_TRUE(GetClassInfoExA(nullptr, "IMAGEBUTTON", &wc));
@@ -196,7 +196,7 @@ TEST(ImageButtonClass, RegisteredByTheWindowRegistrationOnce) {
   register_image_button_class();
   EXPECT_EQ(WINDOWCLASSEX.lpfnWndProc, HOVERBUTTONHANDLER);
   EXPECT_STREQ(WINDOWCLASSEX.lpszClassName, "IMAGEBUTTON");
-  set_window_backend(previous);
+  platform::set_window_backend(previous);
 }
 
 // ---- the button's window procedure -------------------------------------------------
@@ -229,7 +229,7 @@ constexpr int kButtonId = 77;
 class Button : public testing::Test {
  protected:
   void SetUp() override {
-    previous_ = set_window_backend(&backend_);
+    previous_ = platform::set_window_backend(&backend_);
     register_image_button_class();
     WNDCLASSEXA known;
     if (!GetClassInfoExA(nullptr, "ButtonTestParent", &known)) {
@@ -249,7 +249,7 @@ class Button : public testing::Test {
     DestroyWindow(parent_);
     drain();
     BMPTYPE = saved_type_;
-    set_window_backend(previous_);
+    platform::set_window_backend(previous_);
   }
 
   // The normal image: red with its four corners in the key colour.
@@ -407,14 +407,14 @@ TEST_F(Button, DestructionReleasesEveryObject) {
     objects.push_back(GetCurrentObject(dc, OBJ_PAL));
   }
   objects.push_back(GetPropA(button, "HOVERBUTTONREGION"));
-  for (const void* o : objects) ASSERT_TRUE(is_gdi_object(o));
+  for (const void* o : objects) ASSERT_TRUE(platform::is_gdi_object(o));
 
   SendMessageA(button, WM_DESTROY, 0, 0);
   for (const char* name :
        {"NORMALBITMAP", "HOVERBITMAP", "PRESSBITMAP", "HOVERMODEBYTE", "HOVERBUTTONREGION"})
     EXPECT_EQ(GetPropA(button, name), nullptr) << name;
-  for (HDC dc : contexts) EXPECT_EQ(device_context_from_handle(dc), nullptr);
-  for (size_t i = 0; i < objects.size(); ++i) EXPECT_FALSE(is_gdi_object(objects[i])) << i;
+  for (HDC dc : contexts) EXPECT_EQ(platform::device_context_from_handle(dc), nullptr);
+  for (size_t i = 0; i < objects.size(); ++i) EXPECT_FALSE(platform::is_gdi_object(objects[i])) << i;
   // The destruction that follows finds nothing left to release.
   EXPECT_TRUE(DestroyWindow(button));
 }

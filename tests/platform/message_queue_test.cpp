@@ -68,7 +68,7 @@ TEST_F(HeadlessPlatform, CreationAndDestructionMessagesArriveInsideTheCalls) {
   EXPECT_TRUE(parent_alive_for_child_destroy);
   EXPECT_FALSE(IsWindow(parent));
   EXPECT_FALSE(IsWindow(child));
-  EXPECT_TRUE(all_windows().empty());
+  EXPECT_TRUE(platform::all_windows().empty());
 }
 
 TEST_F(HeadlessPlatform, CreationFailuresGiveANullHandle) {
@@ -87,7 +87,7 @@ TEST_F(HeadlessPlatform, CreationFailuresGiveANullHandle) {
   backend.refuse_windows = true;
   EXPECT_EQ(make(), nullptr) << "no native window, no window";
   EXPECT_TRUE(message_log().empty());
-  EXPECT_TRUE(all_windows().empty());
+  EXPECT_TRUE(platform::all_windows().empty());
 }
 
 TEST_F(HeadlessPlatform, PostedAndInputMessagesComeFirstInFirstOut) {
@@ -220,7 +220,7 @@ DWORD fake_now = 0;
 DWORD fake_clock() { return fake_now; }
 
 TEST_F(HeadlessPlatform, TimersFireAtTheirPeriodWithoutPilingUp) {
-  set_tick_count_source(fake_clock);
+  platform::set_tick_count_source(fake_clock);
   for (DWORD start : {DWORD{1000}, DWORD{0xFFFFFFC0u}}) {  // also across the wrap
     fake_now = start;
     HWND w = make(WS_POPUP);
@@ -243,7 +243,7 @@ TEST_F(HeadlessPlatform, TimersFireAtTheirPeriodWithoutPilingUp) {
     EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
     DestroyWindow(w);
   }
-  set_tick_count_source(nullptr);
+  platform::set_tick_count_source(nullptr);
 }
 
 TEST_F(HeadlessPlatform, CloseRequestsDefaultHandlingDestroysTheWindow) {
@@ -283,7 +283,7 @@ TEST_F(HeadlessPlatform, StaleHandlesAreRefused) {
 
 TEST_F(HeadlessPlatform, TranslateMessagePutsTheCharacterRightAfterItsKey) {
   HWND w = make(WS_POPUP);
-  remember_key_character(w, 0x1E0001, 'a');
+  platform::remember_key_character(w, 0x1E0001, 'a');
   backend.inject(w, WM_KEYDOWN, 'A', 0x1E0001);
   backend.inject(w, WM_KEYDOWN, VK_LEFT, 0x710001);  // no character
   MSG m = next();

@@ -78,7 +78,7 @@ TEST(ChoosePixelFormat, ProgramsRequestGetsDoubleBufferedRgbaWithDepth) {
       {"nothing on offer", {}, 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(choose_pixel_format(table(c.specs), program_request()), c.expected) << c.name;
+    EXPECT_EQ(platform::choose_pixel_format(table(c.specs), program_request()), c.expected) << c.name;
 }
 
 TEST(ChoosePixelFormat, HardRequirementsAndModestRequests) {
@@ -86,15 +86,15 @@ TEST(ChoosePixelFormat, HardRequirementsAndModestRequests) {
   plain.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
   plain.cColorBits = 24;
   // Single buffered and no depth asked: the plainest format fits best.
-  EXPECT_EQ(choose_pixel_format(table(kSoftware), plain), 1);
+  EXPECT_EQ(platform::choose_pixel_format(table(kSoftware), plain), 1);
 
   PIXELFORMATDESCRIPTOR index = plain;
   index.iPixelType = PFD_TYPE_COLORINDEX;
-  EXPECT_EQ(choose_pixel_format(table(kSoftware), index), 0) << "no colour-index formats";
+  EXPECT_EQ(platform::choose_pixel_format(table(kSoftware), index), 0) << "no colour-index formats";
 
   auto offscreen = table({{true, 24, 8, 24, 8, 0}});
   offscreen[0].pfd.dwFlags &= ~static_cast<DWORD>(PFD_DRAW_TO_WINDOW);
-  EXPECT_EQ(choose_pixel_format(offscreen, program_request()), 0);
+  EXPECT_EQ(platform::choose_pixel_format(offscreen, program_request()), 0);
 }
 
 }  // namespace

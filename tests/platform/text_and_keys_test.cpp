@@ -26,8 +26,8 @@ TEST(TextEncoding, Windows1252ToUtf8AndLatin1) {
       {"due  ", "due  ", "due  "},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(cp1252_to_utf8(c.cp1252), c.utf8) << c.cp1252;
-    EXPECT_EQ(cp1252_to_latin1(c.cp1252), c.latin1) << c.cp1252;
+    EXPECT_EQ(platform::cp1252_to_utf8(c.cp1252), c.utf8) << c.cp1252;
+    EXPECT_EQ(platform::cp1252_to_latin1(c.cp1252), c.latin1) << c.cp1252;
   }
 }
 
@@ -88,13 +88,13 @@ TEST(MessageBoxModel, KeysAndClicksGiveTheAnswers) {
 
 TEST(MessageBoxLines, KeepBlanksAndWrapLongLines) {
   const auto width = [](const std::string& s) { return static_cast<int>(s.size()) * 6; };
-  EXPECT_EQ(message_box_lines("Settare lo schermo intero?  ", 480, width),
+  EXPECT_EQ(platform::message_box_lines("Settare lo schermo intero?  ", 480, width),
             (std::vector<std::string>{"Settare lo schermo intero?  "}));
-  EXPECT_EQ(message_box_lines("uno\r\ndue\n\ntre ", 480, width),
+  EXPECT_EQ(platform::message_box_lines("uno\r\ndue\n\ntre ", 480, width),
             (std::vector<std::string>{"uno", "due", "", "tre "}));
-  EXPECT_EQ(message_box_lines("aaa bbb ccc", 48, width),
+  EXPECT_EQ(platform::message_box_lines("aaa bbb ccc", 48, width),
             (std::vector<std::string>{"aaa bbb ", "ccc"}));
-  EXPECT_EQ(message_box_lines("abcdefghijkl", 30, width),
+  EXPECT_EQ(platform::message_box_lines("abcdefghijkl", 30, width),
             (std::vector<std::string>{"abcde", "fghij", "kl"}));
 }
 

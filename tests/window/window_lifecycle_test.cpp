@@ -70,7 +70,7 @@ TEST(WindowLifecycle, SettingsRecordChoiceReserveEmptyListAndStopCapture) {
 TEST(WindowLifecycle, SettingsInFreeLookStartClockAndCentreCursor) {
   SavedFrameworkState saved;
   HeadlessBackend backend;
-  WindowBackend* previous = set_window_backend(&backend);
+  WindowBackend* previous = platform::set_window_backend(&backend);
   MOUSEFREE = true;
   WIDTH = 801;  // halves truncate
   HEIGHT = 601;
@@ -79,7 +79,7 @@ TEST(WindowLifecycle, SettingsInFreeLookStartClockAndCentreCursor) {
   EXPECT_EQ(backend.cursor.X, 400);
   EXPECT_EQ(backend.cursor.Y, 300);
   EXPECT_NE(START, 0u);
-  set_window_backend(previous);
+  platform::set_window_backend(previous);
 }
 
 // ---- the steps, on the headless backend ----------------------------------
@@ -107,7 +107,7 @@ TEST_F(WindowSteps, WindowStylesByMode) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(WIDTH, c.width);
     EXPECT_EQ(HEIGHT, c.height);
-    const PlatformWindow* record = window_from_handle(window);
+    const PlatformWindow* record = platform::window_from_handle(window);
     EXPECT_EQ(record->style & c.present, c.present);
     EXPECT_EQ(record->style & c.absent, 0u);
     EXPECT_TRUE(record->visible);
@@ -181,7 +181,7 @@ TEST_F(WindowSteps, StatusBarCopiesPartsWithinTable) {
 
 HeadlessBackend& child_backend() {
   static HeadlessBackend backend;
-  set_window_backend(&backend);
+  platform::set_window_backend(&backend);
   return backend;
 }
 
