@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: gallery_screenshot <output.png>\n");
     return 2;
   }
-  start_gallery(false);
+  gallery::start_gallery(false);
 
   OPENGL_DRAW();
   glFinish();

@@ -42,13 +42,13 @@ class Outline : public testing::Test {
  protected:
   void SetUp() override {
     requests().clear();
-    region_request_observer = record_request;
+    framework::region_request_observer = record_request;
   }
-  void TearDown() override { region_request_observer = nullptr; }
+  void TearDown() override { framework::region_request_observer = nullptr; }
 
   HRGN outline(const std::vector<uint8_t>& file) {
     const std::string path = dir_.write("image" + std::to_string(++files_) + ".bmp", file);
-    return BITMAPTOREGION(path.c_str(), button_key_colour, button_key_tolerance);
+    return BITMAPTOREGION(path.c_str(), framework::kButtonKeyColour, framework::kButtonKeyTolerance);
   }
 
   bmp_builder::TempDir dir_;
@@ -121,7 +121,7 @@ TEST_F(Outline, ManyRunsArePassedOnInRequestsOf2000) {
 }
 
 TEST_F(Outline, UnreadableFilesGiveNoRegion) {
-  EXPECT_EQ(BITMAPTOREGION((dir_.path() + "/missing.bmp").c_str(), button_key_colour, 1),
+  EXPECT_EQ(BITMAPTOREGION((dir_.path() + "/missing.bmp").c_str(), framework::kButtonKeyColour, 1),
             nullptr);
   EXPECT_EQ(outline({'B', 'M', 0, 0}), nullptr);
   EXPECT_TRUE(requests().empty());
@@ -193,7 +193,7 @@ TEST(ImageButtonClass, RegisteredByTheWindowRegistrationOnce) {
   EXPECT_EQ(static_cast<GdiObject*>(wc.hbrBackground), GetStockObject(NULL_BRUSH));
   // Asked again, the class is only looked up: WINDOWCLASSEX gets its description.
   std::memset(&WINDOWCLASSEX, 0, sizeof WINDOWCLASSEX);
-  register_image_button_class();
+  framework::register_image_button_class();
   EXPECT_EQ(WINDOWCLASSEX.lpfnWndProc, HOVERBUTTONHANDLER);
   EXPECT_STREQ(WINDOWCLASSEX.lpszClassName, "IMAGEBUTTON");
   platform::set_window_backend(previous);
@@ -211,14 +211,14 @@ class PixelBackend : public HeadlessBackend {
   };
   std::vector<Image> images;
 
-  void put_image(PlatformWindow* w, int x, int y, int width, int height, const uint32_t* pixels,
-                 int stride) override {
-    Image image{w, RECT{x, y, x + width, y + height}, {}};
-    for (int row = 0; row < height; ++row)
+  void put_image(PlatformWindow* w, int x, int y, int image_width, int image_height,
+                 const uint32_t* pixels, int stride) override {
+    Image image{w, RECT{x, y, x + image_width, y + image_height}, {}};
+    for (int row = 0; row < image_height; ++row)
       image.pixels.insert(image.pixels.end(), pixels + size_t(row) * stride,
-                          pixels + size_t(row) * stride + width);
+                          pixels + size_t(row) * stride + image_width);
     images.push_back(std::move(image));
-    HeadlessBackend::put_image(w, x, y, width, height, pixels, stride);
+    HeadlessBackend::put_image(w, x, y, image_width, image_height, pixels, stride);
   }
 };
 
@@ -230,7 +230,7 @@ class Button : public testing::Test {
  protected:
   void SetUp() override {
     previous_ = platform::set_window_backend(&backend_);
-    register_image_button_class();
+    framework::register_image_button_class();
     WNDCLASSEXA known;
     if (!GetClassInfoExA(nullptr, "ButtonTestParent", &known)) {
       WNDCLASSA wc{};

@@ -18,7 +18,7 @@ TEST(WindowLifecycle, PixelFormatRequestAsksThirtyTwoBitsOfEverything) {
   SavedFrameworkState saved;
   BITS = 32;
   PIXEL_FORMAT_FLAGS = 0;
-  const PIXELFORMATDESCRIPTOR pfd = pixel_format_request();
+  const PIXELFORMATDESCRIPTOR pfd = framework::pixel_format_request();
   // Field by field in memory order: sizes, flags 0x1067, then the byte fields.
   const unsigned char expected[40] = {
       40, 0, 1, 0,                  // nSize, nVersion
@@ -37,7 +37,7 @@ TEST(WindowLifecycle, PixelFormatRequestAsksThirtyTwoBitsOfEverything) {
 
   PIXEL_FORMAT_FLAGS = 0x100;
   BITS = 24;
-  const PIXELFORMATDESCRIPTOR extra = pixel_format_request();
+  const PIXELFORMATDESCRIPTOR extra = framework::pixel_format_request();
   EXPECT_EQ(extra.dwFlags, 0x1167u);
   EXPECT_EQ(extra.cColorBits, 24);
   EXPECT_EQ(extra.cAuxBuffers, 24);
@@ -151,7 +151,7 @@ TEST_F(WindowSteps, InitWithoutAnyPixelFormatFails) {
 }
 
 TEST_F(WindowSteps, StatusBarCopiesPartsWithinTable) {
-  for (int i = 1; i <= MAX_STATUS_ITEMS; ++i) STATUSITEM[i] = 40 * i;
+  for (int i = 1; i <= framework::kMaxStatusItems; ++i) STATUSITEM[i] = 40 * i;
   std::memset(EDGES, 0, sizeof EDGES);
   std::memset(FILENAME, 'x', sizeof FILENAME);
   MAXSTATUSITEM = 3;
@@ -159,9 +159,9 @@ TEST_F(WindowSteps, StatusBarCopiesPartsWithinTable) {
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(AWND, bar);
   EXPECT_EQ(GetParent(bar), HWINDOW);
-  EXPECT_EQ(GetDlgCtrlID(bar), int(STATUS_BAR_ID));
+  EXPECT_EQ(GetDlgCtrlID(bar), int(framework::kStatusBarId));
   EXPECT_STREQ(FILENAME, "Percorso file");
-  EXPECT_EQ(FILENAME[FILENAME_CHARS - 1], 0);  // the rest is cleared
+  EXPECT_EQ(FILENAME[framework::kFilenameChars - 1], 0);  // the rest is cleared
   EXPECT_EQ(EDGES[3], 120);
   EXPECT_EQ(EDGES[4], 0);
   DestroyWindow(bar);
@@ -169,7 +169,7 @@ TEST_F(WindowSteps, StatusBarCopiesPartsWithinTable) {
   MAXSTATUSITEM = 25;  // more parts than the table holds: the copy stops at 20
   bar = CREATESTATUSBAR(HWINDOW);
   ASSERT_NE(bar, nullptr);
-  for (int i = 1; i <= MAX_STATUS_ITEMS; ++i) EXPECT_EQ(EDGES[i], 40 * i) << i;
+  for (int i = 1; i <= framework::kMaxStatusItems; ++i) EXPECT_EQ(EDGES[i], 40 * i) << i;
   DestroyWindow(bar);
 }
 
