@@ -11,6 +11,8 @@
 
 #include "platform/window_backend.h"
 
+namespace platform {
+
 class HeadlessBackend : public WindowBackend {
  public:
   HeadlessBackend();
@@ -95,3 +97,5 @@ class HeadlessBackend : public WindowBackend {
   std::deque<Pending> pending_;
   unsigned long next_native_ = 1;
 };
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 
 #include "platform/types.h"
 
+namespace platform {
+
 enum class BoxKey { kOther, kTab, kShiftTab, kReturn, kSpace, kEscape, kLetterS, kLetterN };
 
 class MessageBoxModel {
@@ -35,8 +37,6 @@ class MessageBoxModel {
   bool question_icon_ = false;
   bool yes_no_ = false;
 };
-
-namespace platform {
 
 // The lines a box shows for `text`: split at line breaks ("\n" or "\r\n"),
 // and lines wider than `max_width` (as `width` measures them) broken after a

@@ -43,7 +43,7 @@ std::string fitted(const std::string& text, int width) {
 void paint(HWND window, PlatformWindow* w, const StatusBar& bar) {
   PAINTSTRUCT ps;
   if (BeginPaint(window, &ps) == nullptr) return;
-  WindowBackend& backend = platform::window_backend();
+  platform::WindowBackend& backend = platform::window_backend();
   backend.fill_rect(w, RECT{0, 0, w->width, w->height}, platform::system_colour(COLOR_BTNFACE));
   backend.draw_line(w, 0, 0, w->width, 0, kShadowColour);
   backend.draw_line(w, 0, 1, w->width, 1, kHighlightColour);

@@ -2,7 +2,7 @@
 // native windows, events, pointer, drawing and the OpenGL binding. A program
 // selects its backend where it is linked: linking platform_x11 makes the X11
 // backend (platform/x11/) the default. Unit tests link none and install a
-// HeadlessBackend (platform/headless_backend.h).
+// platform::HeadlessBackend (platform/headless_backend.h).
 #pragma once
 
 #include <string>
@@ -14,6 +14,8 @@
 
 struct PlatformWindow;
 struct Cursor;
+
+namespace platform {
 
 // One available pixel format, as the chooser sees it.
 struct PixelFormatCandidate {
@@ -95,8 +97,6 @@ class WindowBackend {
   virtual int message_box(PlatformWindow* owner, const std::string& text,
                           const std::string& caption, UINT type) = 0;
 };
-
-namespace platform {
 
 // The backend in use: the one installed, else the program's default, else a
 // backend without a display that refuses windows and boxes.

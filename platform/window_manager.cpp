@@ -19,8 +19,8 @@ constexpr ATOM kFirstAtom = 0xC000;
 // The tables below are never torn down: windows and classes a program still
 // holds at exit stay reachable (and usable by late destructors).
 
-std::vector<std::unique_ptr<WindowClass>>& classes() {
-  static auto* list = new std::vector<std::unique_ptr<WindowClass>>();
+std::vector<std::unique_ptr<platform::WindowClass>>& classes() {
+  static auto* list = new std::vector<std::unique_ptr<platform::WindowClass>>();
   return *list;
 }
 
@@ -42,7 +42,7 @@ std::string upper(const char* text) {
   return s;
 }
 
-WindowClass* find_class(LPCSTR name) {
+platform::WindowClass* find_class(LPCSTR name) {
   if (name == nullptr) return nullptr;
   if (is_atom_name(name)) {
     const ATOM atom = static_cast<ATOM>(reinterpret_cast<uintptr_t>(name));
@@ -56,11 +56,11 @@ WindowClass* find_class(LPCSTR name) {
   return nullptr;
 }
 
-ATOM register_class(const WindowClass& description) {
+ATOM register_class(const platform::WindowClass& description) {
   if (description.proc == nullptr || description.name.empty()) return 0;
   if (find_class(description.name.c_str())) return 0;
   if (classes().size() >= 0x3FFF) return 0;
-  auto c = std::make_unique<WindowClass>(description);
+  auto c = std::make_unique<platform::WindowClass>(description);
   c->atom = static_cast<ATOM>(kFirstAtom + classes().size());
   const ATOM atom = c->atom;
   classes().push_back(std::move(c));
@@ -145,7 +145,7 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
   if (wc == nullptr || wc->cbSize != sizeof(WNDCLASSEXA) || wc->lpszClassName == nullptr ||
       is_atom_name(wc->lpszClassName))
     return 0;
-  WindowClass c;
+  platform::WindowClass c;
   c.name = wc->lpszClassName;
   c.style = wc->style;
   c.proc = wc->lpfnWndProc;
@@ -158,7 +158,7 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
 }
 
 BOOL GetClassInfoExA(HINSTANCE, LPCSTR class_name, WNDCLASSEXA* wc) {
-  const WindowClass* c = find_class(class_name);
+  const platform::WindowClass* c = find_class(class_name);
   if (c == nullptr || wc == nullptr) return FALSE;
   wc->cbSize = sizeof(WNDCLASSEXA);
   wc->style = c->style;
@@ -180,7 +180,7 @@ BOOL GetClassInfoExA(HINSTANCE, LPCSTR class_name, WNDCLASSEXA* wc) {
 HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param) {
-  const WindowClass* c = find_class(class_name);
+  const platform::WindowClass* c = find_class(class_name);
   if (c == nullptr) return nullptr;
   PlatformWindow* parent_record = nullptr;
   if (parent != nullptr) {

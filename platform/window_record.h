@@ -13,6 +13,8 @@
 #include "platform/types.h"
 #include "platform/window.h"
 
+namespace platform {
+
 struct WindowClass {
   ATOM atom = 0;
   std::string name;
@@ -25,8 +27,10 @@ struct WindowClass {
   HBRUSH background = nullptr;
 };
 
+}  // namespace platform
+
 struct PlatformWindow {
-  const WindowClass* window_class = nullptr;
+  const platform::WindowClass* window_class = nullptr;
   WNDPROC proc = nullptr;
   DWORD style = 0;
   DWORD ex_style = 0;

@@ -287,7 +287,7 @@ void translate_button(XButtonEvent& button, bool press) {
                       event_screen_point(button.x_root, button.y_root));
 }
 
-class X11Backend : public WindowBackend {
+class X11Backend : public platform::WindowBackend {
  public:
   bool create_window(PlatformWindow* w) override {
     X11Connection* c = x11();
@@ -522,7 +522,7 @@ class X11Backend : public WindowBackend {
     x11_set_window_shape(w, rects);
   }
 
-  const std::vector<PixelFormatCandidate>& pixel_formats() override {
+  const std::vector<platform::PixelFormatCandidate>& pixel_formats() override {
     return glx_pixel_formats();
   }
 
@@ -652,7 +652,7 @@ void x11_translate_event(XEvent& event) {
   }
 }
 
-WindowBackend& x11_window_backend() {
+platform::WindowBackend& x11_window_backend() {
   static auto* backend = new X11Backend();
   return *backend;
 }

@@ -4,4 +4,4 @@
 #include "platform/window_backend.h"
 
 // The process's X11 backend; it connects to the display on first use.
-WindowBackend& x11_window_backend();
+platform::WindowBackend& x11_window_backend();

@@ -40,7 +40,7 @@ struct Layout {
   std::vector<XRectangle> buttons;
 };
 
-Layout lay_out(const MessageBoxModel& model, const std::string& text) {
+Layout lay_out(const platform::MessageBoxModel& model, const std::string& text) {
   Layout l;
   l.lines = platform::message_box_lines(text, kMaxTextWidth, x11_text_width);
   l.line_height = x11_text_height() + 2;
@@ -87,7 +87,7 @@ int hit_button(const Layout& l, int x, int y) {
 
 class Dialog {
  public:
-  Dialog(X11Connection* c, const MessageBoxModel& model, const Layout& layout)
+  Dialog(X11Connection* c, const platform::MessageBoxModel& model, const Layout& layout)
       : c_(c), model_(model), layout_(layout), visual_(DefaultVisual(c->display, c->screen)) {}
 
   ~Dialog() {
@@ -211,26 +211,26 @@ class Dialog {
   }
 
  private:
-  static BoxKey box_key(XKeyEvent& key) {
+  static platform::BoxKey box_key(XKeyEvent& key) {
     const KeySym sym = XLookupKeysym(&key, 0);
     switch (sym) {
       case XK_Tab:
-        return (key.state & ShiftMask) ? BoxKey::kShiftTab : BoxKey::kTab;
+        return (key.state & ShiftMask) ? platform::BoxKey::kShiftTab : platform::BoxKey::kTab;
       case XK_ISO_Left_Tab:
-        return BoxKey::kShiftTab;
+        return platform::BoxKey::kShiftTab;
       case XK_Return:
       case XK_KP_Enter:
-        return BoxKey::kReturn;
+        return platform::BoxKey::kReturn;
       case XK_space:
-        return BoxKey::kSpace;
+        return platform::BoxKey::kSpace;
       case XK_Escape:
-        return BoxKey::kEscape;
+        return platform::BoxKey::kEscape;
       case XK_s:
-        return BoxKey::kLetterS;
+        return platform::BoxKey::kLetterS;
       case XK_n:
-        return BoxKey::kLetterN;
+        return platform::BoxKey::kLetterN;
       default:
-        return BoxKey::kOther;
+        return platform::BoxKey::kOther;
     }
   }
 
@@ -311,7 +311,7 @@ class Dialog {
   }
 
   X11Connection* c_;
-  MessageBoxModel model_;
+  platform::MessageBoxModel model_;
   Layout layout_;
   Visual* visual_;
   Window window_ = 0;
@@ -325,7 +325,7 @@ int x11_message_box(PlatformWindow* owner, const std::string& text, const std::s
                     UINT type) {
   X11Connection* c = x11();
   if (c == nullptr || c->font == nullptr) return -1;
-  MessageBoxModel model(type);
+  platform::MessageBoxModel model(type);
   const Layout layout = lay_out(model, text);
   int answer;
   {

@@ -274,8 +274,8 @@ class WindowShapes : public testing::Test {
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
     platform::set_window_backend(previous_);
   }
-  HeadlessBackend backend_;
-  WindowBackend* previous_ = nullptr;
+  platform::HeadlessBackend backend_;
+  platform::WindowBackend* previous_ = nullptr;
   HWND window_ = nullptr;
 };
 
@@ -312,8 +312,8 @@ TEST_F(WindowShapes, CopyOntoAWindowIsClippedToItsClientArea) {
   SelectObject(from, image);
   EXPECT_TRUE(BitBlt(GetDC(window_), 5, 6, 50, 50, from, 0, 0, SRCCOPY));
   ASSERT_FALSE(backend_.drawn.empty());
-  const HeadlessBackend::DrawOp& op = backend_.drawn.back();
-  EXPECT_EQ(op.kind, HeadlessBackend::DrawOp::kImage);
+  const platform::HeadlessBackend::DrawOp& op = backend_.drawn.back();
+  EXPECT_EQ(op.kind, platform::HeadlessBackend::DrawOp::kImage);
   EXPECT_EQ(op.rect, (RECT{5, 6, 40, 30}));
   EXPECT_FALSE(BitBlt(GetDC(nullptr), 0, 0, 1, 1, from, 0, 0, SRCCOPY));  // no screen copies
   DeleteDC(from);

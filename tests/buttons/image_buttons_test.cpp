@@ -181,8 +181,8 @@ TEST(LoadBmpFromFile, PaletteFromTheColourTableOrHalftone) {
 }
 
 TEST(ImageButtonClass, RegisteredByTheWindowRegistrationOnce) {
-  HeadlessBackend backend;
-  WindowBackend* previous = platform::set_window_backend(&backend);
+  platform::HeadlessBackend backend;
+  platform::WindowBackend* previous = platform::set_window_backend(&backend);
   WINDOWREGISTER();
   WNDCLASSEXA wc{};
   ASSERT_TRUE(GetClassInfoExA(nullptr, "IMAGEBUTTON", &wc));
@@ -202,7 +202,7 @@ TEST(ImageButtonClass, RegisteredByTheWindowRegistrationOnce) {
 // ---- the button's window procedure -------------------------------------------------
 
 // A headless backend that keeps the pixels put onto windows.
-class PixelBackend : public HeadlessBackend {
+class PixelBackend : public platform::HeadlessBackend {
  public:
   struct Image {
     HWND window;
@@ -218,7 +218,7 @@ class PixelBackend : public HeadlessBackend {
       image.pixels.insert(image.pixels.end(), pixels + size_t(row) * stride,
                           pixels + size_t(row) * stride + image_width);
     images.push_back(std::move(image));
-    HeadlessBackend::put_image(w, x, y, image_width, image_height, pixels, stride);
+    platform::HeadlessBackend::put_image(w, x, y, image_width, image_height, pixels, stride);
   }
 };
 
@@ -284,7 +284,7 @@ class Button : public testing::Test {
   }
 
   PixelBackend backend_;
-  WindowBackend* previous_ = nullptr;
+  platform::WindowBackend* previous_ = nullptr;
   HWND parent_ = nullptr;
   bmp_builder::TempDir dir_;
   std::string saved_type_;

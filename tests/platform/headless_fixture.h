@@ -86,6 +86,6 @@ class HeadlessPlatform : public ::testing::Test {
     return out;
   }
 
-  HeadlessBackend backend;
-  WindowBackend* previous_ = nullptr;
+  platform::HeadlessBackend backend;
+  platform::WindowBackend* previous_ = nullptr;
 };

@@ -365,7 +365,7 @@ TEST_F(HeadlessPlatform, PaintingReportsTheInvalidAreaAndErasesOnRequest) {
   EXPECT_TRUE(UpdateWindow(w));
   EXPECT_EQ(logged({WM_PAINT, WM_ERASEBKGND}), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
   ASSERT_EQ(backend.drawn.size(), 1u);
-  EXPECT_EQ(backend.drawn[0].kind, HeadlessBackend::DrawOp::kFill);
+  EXPECT_EQ(backend.drawn[0].kind, platform::HeadlessBackend::DrawOp::kFill);
   EXPECT_EQ(backend.drawn[0].rect.right, 50);
   EXPECT_EQ(backend.drawn[0].colour, 0x00FFFFFFu);
   message_log().clear();

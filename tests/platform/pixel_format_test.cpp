@@ -15,8 +15,8 @@ struct Spec {
   bool stereo = false;
 };
 
-PixelFormatCandidate candidate(const Spec& s) {
-  PixelFormatCandidate c;
+platform::PixelFormatCandidate candidate(const Spec& s) {
+  platform::PixelFormatCandidate c;
   c.pfd.nSize = sizeof(PIXELFORMATDESCRIPTOR);
   c.pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL |
                   (s.double_buffer ? DWORD{PFD_DOUBLEBUFFER} : 0u) |
@@ -32,8 +32,8 @@ PixelFormatCandidate candidate(const Spec& s) {
   return c;
 }
 
-std::vector<PixelFormatCandidate> table(const std::vector<Spec>& specs) {
-  std::vector<PixelFormatCandidate> out;
+std::vector<platform::PixelFormatCandidate> table(const std::vector<Spec>& specs) {
+  std::vector<platform::PixelFormatCandidate> out;
   for (const Spec& s : specs) out.push_back(candidate(s));
   return out;
 }

@@ -48,6 +48,6 @@ class HeadlessWindow : public testing::Test {
   }
 
   SavedFrameworkState saved_;  // restored after TearDown
-  HeadlessBackend backend_;
-  WindowBackend* previous_ = nullptr;
+  platform::HeadlessBackend backend_;
+  platform::WindowBackend* previous_ = nullptr;
 };

@@ -69,8 +69,8 @@ TEST(WindowLifecycle, SettingsRecordChoiceReserveEmptyListAndStopCapture) {
 
 TEST(WindowLifecycle, SettingsInFreeLookStartClockAndCentreCursor) {
   SavedFrameworkState saved;
-  HeadlessBackend backend;
-  WindowBackend* previous = platform::set_window_backend(&backend);
+  platform::HeadlessBackend backend;
+  platform::WindowBackend* previous = platform::set_window_backend(&backend);
   MOUSEFREE = true;
   WIDTH = 801;  // halves truncate
   HEIGHT = 601;
@@ -179,8 +179,8 @@ TEST_F(WindowSteps, StatusBarCopiesPartsWithinTable) {
 // Message boxes cannot be shown there: MessageBoxA writes caption and text to
 // standard error, which the parent matches.
 
-HeadlessBackend& child_backend() {
-  static HeadlessBackend backend;
+platform::HeadlessBackend& child_backend() {
+  static platform::HeadlessBackend backend;
   platform::set_window_backend(&backend);
   return backend;
 }
@@ -192,7 +192,7 @@ TEST(WindowCreationDeathTest, CreatesWindowContextMenuAndStatusBarThenTearsDown)
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        HeadlessBackend& backend = child_backend();
+        platform::HeadlessBackend& backend = child_backend();
         OGLWINDOWSETTING(ARROW, "", GENERIC, "");
         SHOWMENUBAR = true;
         CREATEMENUBAR = count_menu_bar;
