@@ -8,7 +8,8 @@
 
 void OPENGL_CREATELIST() {
   auto OPENGL_TEXTURE = [] {
-    for (const gallery::GalleryTexture& t : gallery::kGalleryTextures) TEXTURELOADID(t.file, t.slot);
+    for (const gallery::GalleryTexture& t : gallery::kGalleryTextures)
+      TEXTURELOADID(t.file, t.slot);
   };
   OPENGL_TEXTURE();
 }

@@ -16,7 +16,9 @@ struct GlContext {
 
 namespace {
 
-platform::HandleRegistry<GlContext>& live_contexts() { return platform::HandleRegistry<GlContext>::live(); }
+platform::HandleRegistry<GlContext>& live_contexts() {
+  return platform::HandleRegistry<GlContext>::live();
+}
 
 GlContext* current_context = nullptr;
 PlatformWindow* current_window = nullptr;

@@ -7,8 +7,8 @@
 
 namespace {
 
-platform::PixelFormatCandidate format(DWORD flags, BYTE colour, BYTE alpha, BYTE depth, BYTE stencil,
-                            BYTE accum) {
+platform::PixelFormatCandidate format(DWORD flags, BYTE colour, BYTE alpha, BYTE depth,
+                                      BYTE stencil, BYTE accum) {
   platform::PixelFormatCandidate c;
   c.pfd.nSize = sizeof(PIXELFORMATDESCRIPTOR);
   c.pfd.nVersion = 1;
@@ -90,13 +90,16 @@ bool platform::HeadlessBackend::set_cursor_pos(int x, int y) {
   return true;
 }
 
-PlatformWindow* platform::HeadlessBackend::foreground_window() { return platform::window_from_handle(foreground); }
+PlatformWindow* platform::HeadlessBackend::foreground_window() {
+  return platform::window_from_handle(foreground);
+}
 
 void platform::HeadlessBackend::fill_rect(PlatformWindow* w, const RECT& rect, DWORD colour) {
   drawn.push_back(DrawOp{DrawOp::kFill, w, rect, "", colour});
 }
 
-void platform::HeadlessBackend::draw_line(PlatformWindow* w, int x0, int y0, int x1, int y1, DWORD colour) {
+void platform::HeadlessBackend::draw_line(PlatformWindow* w, int x0, int y0, int x1, int y1,
+                                          DWORD colour) {
   drawn.push_back(DrawOp{DrawOp::kLine, w, RECT{x0, y0, x1, y1}, "", colour});
 }
 

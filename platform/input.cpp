@@ -41,7 +41,9 @@ BOOL GetCursorPos(POINT* point) {
   return platform::window_backend().cursor_pos(point) ? TRUE : FALSE;
 }
 
-BOOL SetCursorPos(int x, int y) { return platform::window_backend().set_cursor_pos(x, y) ? TRUE : FALSE; }
+BOOL SetCursorPos(int x, int y) {
+  return platform::window_backend().set_cursor_pos(x, y) ? TRUE : FALSE;
+}
 
 HWND GetForegroundWindow() { return platform::window_backend().foreground_window(); }
 

@@ -208,7 +208,8 @@ BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWOR
     }
 
   if (window) {
-    platform::window_backend().put_image(window, int(dx), int(dy), int(w), int(h), pixels.data(), int(w));
+    platform::window_backend().put_image(window, int(dx), int(dy), int(w), int(h), pixels.data(),
+                                         int(w));
     return TRUE;
   }
   const int step = to->bits_per_pixel / 8;

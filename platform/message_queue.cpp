@@ -132,7 +132,8 @@ int time_to_next_timer() {
 
 // ---- the event source's side ----------------------------------------------------
 
-void platform::queue_input_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, POINT pt) {
+void platform::queue_input_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                   POINT pt) {
   if (platform::window_from_handle(window) == nullptr) return;
   Queue& q = queue();
   const MSG m = make_msg(window, message, wparam, lparam, pt);

@@ -13,7 +13,9 @@ namespace {
 
 // Cursors live for the whole process: the registry of live cursors is never
 // torn down, so the cursors stay reachable to the very end.
-platform::HandleRegistry<Cursor>& live_cursors() { return platform::HandleRegistry<Cursor>::live(); }
+platform::HandleRegistry<Cursor>& live_cursors() {
+  return platform::HandleRegistry<Cursor>::live();
+}
 
 // The system cursors made so far, one per id.
 std::vector<Cursor*>& system_cursors() {

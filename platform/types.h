@@ -64,7 +64,11 @@ namespace platform {
 // The signed client coordinates packed into a mouse message's LPARAM (x in
 // the low word, y in the high word): a point left of or above the window
 // comes out negative.
-inline int lparam_x(LPARAM lparam) { return static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lparam))); }
-inline int lparam_y(LPARAM lparam) { return static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lparam))); }
+inline int lparam_x(LPARAM lparam) {
+  return static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lparam)));
+}
+inline int lparam_y(LPARAM lparam) {
+  return static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lparam)));
+}
 
 }  // namespace platform

@@ -36,4 +36,6 @@ platform::WindowBackend* platform::set_window_backend(platform::WindowBackend* b
   return previous;
 }
 
-void platform::set_default_window_backend(platform::WindowBackend* backend) { linked_default = backend; }
+void platform::set_default_window_backend(platform::WindowBackend* backend) {
+  linked_default = backend;
+}

@@ -320,8 +320,10 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
   w->height = height;
   platform::window_backend().move_window(w);
   if (sized) SendMessageA(window, WM_SIZE, 0, MAKELPARAM(width, height));
-  if (moved && platform::window_from_handle(window)) SendMessageA(window, WM_MOVE, 0, MAKELPARAM(x, y));
-  if (repaint && platform::window_from_handle(window)) platform::invalidate_window(w, nullptr, true);
+  if (moved && platform::window_from_handle(window))
+    SendMessageA(window, WM_MOVE, 0, MAKELPARAM(x, y));
+  if (repaint && platform::window_from_handle(window))
+    platform::invalidate_window(w, nullptr, true);
   return TRUE;
 }
 

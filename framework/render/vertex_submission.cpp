@@ -23,7 +23,8 @@ namespace {
 // nothing is recorded.
 TGLVECTOR edit_vertex(float X, float Y, float Z) {
   TGLVERTEX3F& rec = GLBASEVERTEX3F;
-  const int limit = rec.GLVERT3FMAX < framework::kGlvert3fSlots ? rec.GLVERT3FMAX : framework::kGlvert3fSlots;
+  const int limit =
+      rec.GLVERT3FMAX < framework::kGlvert3fSlots ? rec.GLVERT3FMAX : framework::kGlvert3fSlots;
   if (rec.GLVERT3FCOUNT < limit) rec.GLVERT3FCOUNT = rec.GLVERT3FCOUNT + 1;
   const int i = rec.GLVERT3FCOUNT;
   if (i < 1 || i > framework::kGlvert3fSlots) return TGLVECTOR{X, Y, Z};

@@ -56,7 +56,8 @@ constexpr RECT kEmptyBound{2147483647, 2147483647, 0, 0};
 
 // Makes a region of the rectangles gathered and merges it into `result`.
 void merge_region(const RectangleBuffer& buffer, HRGN& result) {
-  if (framework::region_request_observer) framework::region_request_observer(buffer.header().nCount, buffer.byte_size());
+  if (framework::region_request_observer)
+    framework::region_request_observer(buffer.header().nCount, buffer.byte_size());
   HRGN part = ExtCreateRegion(nullptr, buffer.byte_size(), buffer.data());
   if (result == nullptr) {
     result = part;
@@ -128,11 +129,13 @@ void on_create(HWND wnd) {
   if (HDC dc = load_state_image(BMPTYPE + "P" + ".BMP")) SetPropA(wnd, kPressBitmapProperty, dc);
   set_button_state(wnd, framework::kButtonNormal);
 
-  HRGN rgn = BITMAPTOREGION(normal.c_str(), framework::kButtonKeyColour, framework::kButtonKeyTolerance);
+  HRGN rgn =
+      BITMAPTOREGION(normal.c_str(), framework::kButtonKeyColour, framework::kButtonKeyTolerance);
   if (rgn != nullptr) {
     // The window owns its region from here on; hit-testing uses a copy.
     SetWindowRgn(wnd, rgn, FALSE);
-    if (HRGN hit = BITMAPTOREGION(normal.c_str(), framework::kButtonKeyColour, framework::kButtonKeyTolerance))
+    if (HRGN hit = BITMAPTOREGION(normal.c_str(), framework::kButtonKeyColour,
+                                  framework::kButtonKeyTolerance))
       SetPropA(wnd, kHoverRegionProperty, hit);
   }
 }
@@ -180,7 +183,8 @@ void on_mouse_move(HWND wnd, WPARAM wparam, LPARAM lparam) {
   const int y = platform::lparam_y(lparam);
   if (PtInRegion(rgn, x, y)) {
     if (state != framework::kButtonNormal) return;
-    set_button_state(wnd, (wparam & (MK_LBUTTON | MK_RBUTTON)) ? framework::kButtonPressed : framework::kButtonHover);
+    set_button_state(wnd, (wparam & (MK_LBUTTON | MK_RBUTTON)) ? framework::kButtonPressed
+                                                               : framework::kButtonHover);
     // Holding the capture lets the button see the move that leaves it.
     SetCapture(wnd);
     InvalidateRect(wnd, nullptr, FALSE);

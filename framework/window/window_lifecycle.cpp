@@ -173,7 +173,8 @@ bool WINDOWINIT(HWND HPARENT) {
 HWND CREATESTATUSBAR(HWND PARENT) {
   std::memset(FILENAME, 0, sizeof FILENAME);
   std::strcpy(FILENAME, "Percorso file");
-  AWND = CreateStatusWindowA(LONG(WS_CHILD | WS_VISIBLE), FILENAME, PARENT, framework::kStatusBarId);
+  AWND =
+      CreateStatusWindowA(LONG(WS_CHILD | WS_VISIBLE), FILENAME, PARENT, framework::kStatusBarId);
   if (AWND != nullptr) {
     // The part count is kept within the table so the copy cannot run past it.
     int parts = MAXSTATUSITEM;

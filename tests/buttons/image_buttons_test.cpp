@@ -48,7 +48,8 @@ class Outline : public testing::Test {
 
   HRGN outline(const std::vector<uint8_t>& file) {
     const std::string path = dir_.write("image" + std::to_string(++files_) + ".bmp", file);
-    return BITMAPTOREGION(path.c_str(), framework::kButtonKeyColour, framework::kButtonKeyTolerance);
+    return BITMAPTOREGION(path.c_str(), framework::kButtonKeyColour,
+                          framework::kButtonKeyTolerance);
   }
 
   bmp_builder::TempDir dir_;
@@ -414,7 +415,8 @@ TEST_F(Button, DestructionReleasesEveryObject) {
        {"NORMALBITMAP", "HOVERBITMAP", "PRESSBITMAP", "HOVERMODEBYTE", "HOVERBUTTONREGION"})
     EXPECT_EQ(GetPropA(button, name), nullptr) << name;
   for (HDC dc : contexts) EXPECT_EQ(platform::device_context_from_handle(dc), nullptr);
-  for (size_t i = 0; i < objects.size(); ++i) EXPECT_FALSE(platform::is_gdi_object(objects[i])) << i;
+  for (size_t i = 0; i < objects.size(); ++i)
+    EXPECT_FALSE(platform::is_gdi_object(objects[i])) << i;
   // The destruction that follows finds nothing left to release.
   EXPECT_TRUE(DestroyWindow(button));
 }

@@ -221,11 +221,13 @@ TEST(Resources, CursorFilesSystemCursorsIconAndBrushes) {
   HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
   ASSERT_NE(platform::brush_from_handle(face), nullptr);
   EXPECT_FALSE(DeleteObject(face)) << "stock objects are never deleted";
-  const Brush* hollow = platform::brush_from_handle(reinterpret_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+  const Brush* hollow =
+      platform::brush_from_handle(reinterpret_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
   ASSERT_NE(hollow, nullptr);
   EXPECT_TRUE(hollow->hollow);
-  EXPECT_EQ(platform::brush_from_handle(reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)))->colour,
-            0x00FFFFFFu);
+  EXPECT_EQ(
+      platform::brush_from_handle(reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)))->colour,
+      0x00FFFFFFu);
   EXPECT_EQ(GetStockObject(99), nullptr);
   int not_a_brush = 0;
   EXPECT_EQ(platform::brush_from_handle(reinterpret_cast<HBRUSH>(&not_a_brush)), nullptr);

@@ -78,7 +78,8 @@ TEST(ChoosePixelFormat, ProgramsRequestGetsDoubleBufferedRgbaWithDepth) {
       {"nothing on offer", {}, 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(platform::choose_pixel_format(table(c.specs), program_request()), c.expected) << c.name;
+    EXPECT_EQ(platform::choose_pixel_format(table(c.specs), program_request()), c.expected)
+        << c.name;
 }
 
 TEST(ChoosePixelFormat, HardRequirementsAndModestRequests) {

@@ -361,8 +361,10 @@ TEST(FrameRate, RateIsRoundedAndMultiplierMovesTowardTarget) {
 TEST(FrameRate, TitleIsNameFollowedByRate) {
   SavedFrameworkState saved;
   SETTITLENAME = "Dimostrazione sulla generare delle conchiglie";
-  EXPECT_EQ(framework::frame_rate_title(60), "Dimostrazione sulla generare delle conchiglie - FPS [60]");
-  EXPECT_EQ(framework::frame_rate_title(1), "Dimostrazione sulla generare delle conchiglie - FPS [1]");
+  EXPECT_EQ(framework::frame_rate_title(60),
+            "Dimostrazione sulla generare delle conchiglie - FPS [60]");
+  EXPECT_EQ(framework::frame_rate_title(1),
+            "Dimostrazione sulla generare delle conchiglie - FPS [1]");
   SETTITLENAME = "\xC8 qui";  // Windows-1252 bytes pass through unchanged
   EXPECT_EQ(framework::frame_rate_title(1234), "\xC8 qui - FPS [1234]");
 }
