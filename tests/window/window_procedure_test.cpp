@@ -199,17 +199,23 @@ TEST_F(WindowProcedure, FreeLookWithWindowInBackgroundTurnsNothing) {
 
 // ---- keys -----------------------------------------------------------------
 
+namespace {
+// Virtual-key codes of letters are their upper-case characters.
+constexpr int kKeyA = 'A';
+constexpr int kKeyB = 'B';
+}  // namespace
+
 TEST_F(WindowProcedure, KeyTableFollowsKeysAndReleaseEndsFreeLook) {
   send({WM_KEYDOWN, 'A', 0});
-  EXPECT_EQ(SETKEY['A'], -1);  // all bits set
+  EXPECT_EQ(SETKEY[kKeyA], -1);  // all bits set
   send({WM_KEYDOWN, 'A', 0});  // auto-repeat
-  EXPECT_NE(SETKEY['A'], 0);
+  EXPECT_NE(SETKEY[kKeyA], 0);
   send({WM_KEYDOWN, VK_F12, 0});
   EXPECT_NE(SETKEY[VK_F12], 0);
 
   MOUSEFREE = true;
   send({WM_KEYUP, 'A', 0});
-  EXPECT_EQ(SETKEY['A'], 0);
+  EXPECT_EQ(SETKEY[kKeyA], 0);
   EXPECT_NE(SETKEY[VK_F12], 0);
   EXPECT_FALSE(MOUSEFREE);
 }
@@ -266,10 +272,10 @@ TEST_F(WindowProcedure, PumpDispatchesOneMessagePerCallAndNeverWaits) {
   backend_.inject(HWINDOW, WM_KEYDOWN, 'B', 0);
   backend_.inject(HWINDOW, WM_KEYDOWN, VK_ESCAPE, 0);
   SETGLMSG();
-  EXPECT_NE(SETKEY['A'], 0);
-  EXPECT_EQ(SETKEY['B'], 0);
+  EXPECT_NE(SETKEY[kKeyA], 0);
+  EXPECT_EQ(SETKEY[kKeyB], 0);
   SETGLMSG();
-  EXPECT_NE(SETKEY['B'], 0);
+  EXPECT_NE(SETKEY[kKeyB], 0);
   EXPECT_TRUE(ACTIVE);
   SETGLMSG();
   EXPECT_FALSE(ACTIVE);
