@@ -8,12 +8,13 @@
 
 void OPENGL_CREATELIST() {
   auto OPENGL_TEXTURE = [] {
-    for (const GalleryTexture& t : GALLERY_TEXTURES) TEXTURELOADID(t.file, t.slot);
+    for (const gallery::GalleryTexture& t : gallery::kGalleryTextures)
+      TEXTURELOADID(t.file, t.slot);
   };
   OPENGL_TEXTURE();
 }
 
-void start_gallery(bool full_screen) {
+void gallery::start_gallery(bool full_screen) {
   OGLWINDOWSETTING(1, "", 1, "");
   CREATEOGLWINDOW("Dimostrazione sulla generare delle conchiglie", 800, 600, 32, full_screen);
   OPENGL_INIT(100.0, 0, 0, 0, 0);

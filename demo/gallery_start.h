@@ -3,20 +3,28 @@
 // draw the gallery as the program does.
 #pragma once
 
+namespace gallery {
+
 // The eight textures, in loading order, with the slot each one fills.
 struct GalleryTexture {
   const char* file;
   int slot;
 };
-inline constexpr GalleryTexture GALLERY_TEXTURES[8] = {
+inline constexpr GalleryTexture kGalleryTextures[8] = {
     {"GuscioInt00.bmp", 0}, {"guscio03.bmp", 1}, {"guscio02.bmp", 2}, {"guscio01.bmp", 3},
     {"guscio00.bmp", 4},    {"guscio04.bmp", 5}, {"guscio05.bmp", 6}, {"guscio06.bmp", 7},
 };
+
+}  // namespace gallery
 
 // The one-time resource step: loads the eight textures from the working
 // directory, slot by slot.
 void OPENGL_CREATELIST();
 
+namespace gallery {
+
 // Opens the window (800 by 600, or the whole screen), sets the projection,
 // face culling and shading, light 0, and loads the textures.
 void start_gallery(bool full_screen);
+
+}  // namespace gallery

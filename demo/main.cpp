@@ -20,7 +20,7 @@ int main() {
   // full screen.
   FULLSCREEN = MessageBoxA(nullptr, "Settare lo schermo intero?  ", "Video!",
                            MB_YESNO | MB_ICONQUESTION) != IDNO;
-  start_gallery(FULLSCREEN);
+  gallery::start_gallery(FULLSCREEN);
 
   // One message per pass; the test comes at the end, so the pass in which
   // the window goes still draws and presents its frame.

@@ -32,7 +32,7 @@ namespace {
 
 enum : int { DISC_BUTTON = 101, SQUARE_BUTTON = 102 };
 
-constexpr uint32_t KEY = 0xFF00FF;  // 0x00RRGGBB
+constexpr uint32_t kKeyColour = 0xFF00FF;  // 0x00RRGGBB
 
 // Writes a 24-bit BMP file of 0x00RRGGBB pixels given top row first.
 bool write_bmp(const std::string& name, int width, int height,
@@ -70,7 +70,7 @@ bool write_bmp(const std::string& name, int width, int height,
 
 // A shaded disc of `colour` on the key colour, `size` pixels across.
 std::vector<uint32_t> disc(int size, uint32_t colour) {
-  std::vector<uint32_t> pixels(size_t(size) * size, KEY);
+  std::vector<uint32_t> pixels(size_t(size) * size, kKeyColour);
   const double r = size / 2.0;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
@@ -91,7 +91,7 @@ std::vector<uint32_t> disc(int size, uint32_t colour) {
 
 // A square of `colour` with rounded corners and a frame of `frame`.
 std::vector<uint32_t> rounded_square(int size, uint32_t colour, uint32_t frame) {
-  std::vector<uint32_t> pixels(size_t(size) * size, KEY);
+  std::vector<uint32_t> pixels(size_t(size) * size, kKeyColour);
   const int radius = size / 5;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {

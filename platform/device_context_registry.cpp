@@ -1,31 +1,29 @@
 #include "platform/device_context_registry.h"
 
-#include <unordered_set>
+#include "platform/handle_registry.h"
 
 namespace {
 
-std::unordered_set<const DeviceContext*>& live_contexts() {
-  static auto* contexts = new std::unordered_set<const DeviceContext*>();
-  return *contexts;
+platform::HandleRegistry<DeviceContext>& live_contexts() {
+  return platform::HandleRegistry<DeviceContext>::live();
 }
 
 }  // namespace
 
-void register_device_context(DeviceContext* dc) {
-  if (dc) live_contexts().insert(dc);
+void platform::register_device_context(DeviceContext* dc) {
+  live_contexts().add(dc);
 }
 
-void unregister_device_context(DeviceContext* dc) { live_contexts().erase(dc); }
+void platform::unregister_device_context(DeviceContext* dc) { live_contexts().remove(dc); }
 
-DeviceContext* device_context_from_handle(HDC dc) {
-  if (dc == nullptr || live_contexts().count(dc) == 0) return nullptr;
-  return dc;
+DeviceContext* platform::device_context_from_handle(HDC dc) {
+  return live_contexts().find(dc);
 }
 
-DeviceContext* screen_device_context() {
+DeviceContext* platform::screen_device_context() {
   static DeviceContext* screen = [] {
     auto* dc = new DeviceContext();
-    register_device_context(dc);
+    platform::register_device_context(dc);
     return dc;
   }();
   return screen;

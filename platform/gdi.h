@@ -72,10 +72,16 @@ struct Region : GdiObject {
   std::vector<RECT> rects;
 };
 
+namespace platform {
+
 // The object behind a handle, or null when it is not a live one of that kind.
 Bitmap* bitmap_from_handle(const void* handle);
 Palette* palette_from_handle(const void* handle);
 Region* region_from_handle(const void* handle);
+// The stock palette every device context starts with; never deleted.
+HPALETTE stock_palette();
+
+}  // namespace platform
 
 // ---- memory device contexts and copies ------------------------------------------
 // A memory device context (any `dc`, null included, is accepted as the one

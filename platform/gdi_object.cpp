@@ -1,27 +1,25 @@
 #include "platform/gdi_object.h"
 
-#include <unordered_set>
+#include "platform/handle_registry.h"
 
 namespace {
 
-// Never freed: objects destroyed during exit still find the set.
-std::unordered_set<const void*>& live_objects() {
-  static auto* objects = new std::unordered_set<const void*>;
-  return *objects;
+platform::HandleRegistry<GdiObject>& live_objects() {
+  return platform::HandleRegistry<GdiObject>::live();
 }
 
 }  // namespace
 
-GdiObject::GdiObject() { live_objects().insert(this); }
+GdiObject::GdiObject() { live_objects().add(this); }
 
-GdiObject::~GdiObject() { live_objects().erase(this); }
+GdiObject::~GdiObject() { live_objects().remove(this); }
 
-bool is_gdi_object(const void* handle) {
-  return handle != nullptr && live_objects().count(handle) != 0;
+bool platform::is_gdi_object(const void* handle) {
+  return live_objects().contains(handle);
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-  if (!is_gdi_object(object) || object->stock) return FALSE;
+  if (!platform::is_gdi_object(object) || object->stock) return FALSE;
   delete object;
   return TRUE;
 }

@@ -4,9 +4,9 @@
 #include "platform/gl_binding.h"
 
 #include <cstdio>
-#include <unordered_set>
 
 #include "platform/device_context_registry.h"
+#include "platform/handle_registry.h"
 #include "platform/pixel_format.h"
 #include "platform/window_backend.h"
 #include "platform/window_record.h"
@@ -18,41 +18,40 @@ struct GlContext {
 
 namespace {
 
-std::unordered_set<const GlContext*>& live_contexts() {
-  static auto* set = new std::unordered_set<const GlContext*>();
-  return *set;
+platform::HandleRegistry<GlContext>& live_contexts() {
+  return platform::HandleRegistry<GlContext>::live();
 }
 
 GlContext* current_context = nullptr;
 PlatformWindow* current_window = nullptr;
 
 GlContext* context_from_handle(HGLRC rc) {
-  return (rc && live_contexts().count(rc)) ? rc : nullptr;
+  return live_contexts().find(rc);
 }
 
 // The window behind a window device context, or null.
 PlatformWindow* window_of(HDC dc) {
-  DeviceContext* record = device_context_from_handle(dc);
+  DeviceContext* record = platform::device_context_from_handle(dc);
   if (record == nullptr || record->memory) return nullptr;
-  return window_from_handle(record->window);
+  return platform::window_from_handle(record->window);
 }
 
 void release_current() {
-  if (current_context) window_backend().make_current(nullptr, nullptr);
+  if (current_context) platform::window_backend().make_current(nullptr, nullptr);
   current_context = nullptr;
   current_window = nullptr;
 }
 
 }  // namespace
 
-void forget_window_gl(PlatformWindow* w) {
+void platform::forget_window_gl(PlatformWindow* w) {
   if (current_window == w) release_current();
 }
 
 int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* request) {
-  if (request == nullptr || device_context_from_handle(dc) == nullptr) return 0;
-  const auto& formats = window_backend().pixel_formats();
-  const int format = choose_pixel_format(formats, *request);
+  if (request == nullptr || platform::device_context_from_handle(dc) == nullptr) return 0;
+  const auto& formats = platform::window_backend().pixel_formats();
+  const int format = platform::choose_pixel_format(formats, *request);
   // With no formats at all the backend has already said why.
   if (format == 0 && !formats.empty()) {
     std::fprintf(stderr,
@@ -66,8 +65,8 @@ int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* request) {
 }
 
 int DescribePixelFormat(HDC dc, int format, UINT size, PIXELFORMATDESCRIPTOR* out) {
-  if (device_context_from_handle(dc) == nullptr) return 0;
-  const auto& formats = window_backend().pixel_formats();
+  if (platform::device_context_from_handle(dc) == nullptr) return 0;
+  const auto& formats = platform::window_backend().pixel_formats();
   const int count = static_cast<int>(formats.size());
   if (out != nullptr) {
     if (format < 1 || format > count || size < sizeof(PIXELFORMATDESCRIPTOR)) return 0;
@@ -79,11 +78,11 @@ int DescribePixelFormat(HDC dc, int format, UINT size, PIXELFORMATDESCRIPTOR* ou
 BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
   PlatformWindow* w = window_of(dc);
   if (w == nullptr) return FALSE;
-  const int count = static_cast<int>(window_backend().pixel_formats().size());
+  const int count = static_cast<int>(platform::window_backend().pixel_formats().size());
   if (format < 1 || format > count) return FALSE;
   // A window's pixel format is set once.
   if (w->pixel_format != 0) return w->pixel_format == format ? TRUE : FALSE;
-  if (!window_backend().set_pixel_format(w, format)) return FALSE;
+  if (!platform::window_backend().set_pixel_format(w, format)) return FALSE;
   w->pixel_format = format;
   w->dc->pixel_format = format;
   return TRUE;
@@ -92,12 +91,12 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
 HGLRC wglCreateContext(HDC dc) {
   PlatformWindow* w = window_of(dc);
   if (w == nullptr || w->pixel_format == 0) return nullptr;
-  void* native = window_backend().create_context(w->pixel_format);
+  void* native = platform::window_backend().create_context(w->pixel_format);
   if (native == nullptr) return nullptr;
   auto* rc = new GlContext();
   rc->format = w->pixel_format;
   rc->native = native;
-  live_contexts().insert(rc);
+  live_contexts().add(rc);
   return rc;
 }
 
@@ -109,7 +108,7 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context) {
   GlContext* rc = context_from_handle(context);
   PlatformWindow* w = window_of(dc);
   if (rc == nullptr || w == nullptr || w->pixel_format != rc->format) return FALSE;
-  if (!window_backend().make_current(w, rc->native)) return FALSE;
+  if (!platform::window_backend().make_current(w, rc->native)) return FALSE;
   current_context = rc;
   current_window = w;
   return TRUE;
@@ -119,8 +118,8 @@ BOOL wglDeleteContext(HGLRC context) {
   GlContext* rc = context_from_handle(context);
   if (rc == nullptr) return FALSE;
   if (current_context == rc) release_current();
-  window_backend().delete_context(rc->native);
-  live_contexts().erase(rc);
+  platform::window_backend().delete_context(rc->native);
+  live_contexts().remove(rc);
   delete rc;
   return TRUE;
 }
@@ -128,5 +127,5 @@ BOOL wglDeleteContext(HGLRC context) {
 BOOL SwapBuffers(HDC dc) {
   PlatformWindow* w = window_of(dc);
   if (w == nullptr || w->pixel_format == 0) return FALSE;
-  return window_backend().swap_buffers(w) ? TRUE : FALSE;
+  return platform::window_backend().swap_buffers(w) ? TRUE : FALSE;
 }

@@ -1,7 +1,7 @@
 // A backend without a display, for unit tests: windows exist only as
 // records, input is injected by the test, drawing and buffer swaps are
 // recorded, and the pointer, screen and foreground window are plain values
-// the test sets. Install it with set_window_backend(&backend) and put the
+// the test sets. Install it with platform::set_window_backend(&backend) and put the
 // previous one back afterwards.
 #pragma once
 
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/window_backend.h"
+
+namespace platform {
 
 class HeadlessBackend : public WindowBackend {
  public:
@@ -97,3 +99,5 @@ class HeadlessBackend : public WindowBackend {
   std::deque<Pending> pending_;
   unsigned long next_native_ = 1;
 };
+
+}  // namespace platform

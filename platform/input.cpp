@@ -10,26 +10,26 @@ PlatformWindow* capture = nullptr;
 
 }  // namespace
 
-void forget_window_capture(PlatformWindow* w) {
+void platform::forget_window_capture(PlatformWindow* w) {
   if (capture == w) {
-    window_backend().ungrab_pointer();
+    platform::window_backend().ungrab_pointer();
     capture = nullptr;
   }
 }
 
 HWND SetCapture(HWND window) {
   PlatformWindow* previous = capture;
-  PlatformWindow* w = window_from_handle(window);
+  PlatformWindow* w = platform::window_from_handle(window);
   if (w == nullptr) return previous;
   capture = w;
   // The grab can be refused (window not viewable, pointer grabbed by another
   // client); the window still owns the capture as far as the queue knows.
-  window_backend().grab_pointer(w);
+  platform::window_backend().grab_pointer(w);
   return previous;
 }
 
 BOOL ReleaseCapture() {
-  if (capture != nullptr) window_backend().ungrab_pointer();
+  if (capture != nullptr) platform::window_backend().ungrab_pointer();
   capture = nullptr;
   return TRUE;
 }
@@ -38,19 +38,21 @@ HWND GetCapture() { return capture; }
 
 BOOL GetCursorPos(POINT* point) {
   if (point == nullptr) return FALSE;
-  return window_backend().cursor_pos(point) ? TRUE : FALSE;
+  return platform::window_backend().cursor_pos(point) ? TRUE : FALSE;
 }
 
-BOOL SetCursorPos(int x, int y) { return window_backend().set_cursor_pos(x, y) ? TRUE : FALSE; }
+BOOL SetCursorPos(int x, int y) {
+  return platform::window_backend().set_cursor_pos(x, y) ? TRUE : FALSE;
+}
 
-HWND GetForegroundWindow() { return window_backend().foreground_window(); }
+HWND GetForegroundWindow() { return platform::window_backend().foreground_window(); }
 
 int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN:
-      return window_backend().screen_width();
+      return platform::window_backend().screen_width();
     case SM_CYSCREEN:
-      return window_backend().screen_height();
+      return platform::window_backend().screen_height();
     default:
       return 0;
   }

@@ -31,7 +31,7 @@ HBITMAP stock_bitmap() {
 }
 
 const Bitmap* selected_bitmap(const DeviceContext* dc) {
-  return dc && dc->memory ? bitmap_from_handle(dc->bitmap) : nullptr;
+  return dc && dc->memory ? platform::bitmap_from_handle(dc->bitmap) : nullptr;
 }
 
 // Writable stored row of picture row y (0 = top).
@@ -63,7 +63,7 @@ bool clip(int64_t& sx, int64_t& sy, int64_t& dx, int64_t& dy, int64_t& w, int64_
 
 }  // namespace
 
-HPALETTE stock_palette() {
+HPALETTE platform::stock_palette() {
   static Palette* palette = [] {
     auto* p = new Palette();
     p->stock = true;
@@ -77,7 +77,7 @@ HPALETTE stock_palette() {
   return palette;
 }
 
-Bitmap* bitmap_from_handle(const void* handle) {
+Bitmap* platform::bitmap_from_handle(const void* handle) {
   return gdi_object_as<Bitmap>(handle);
 }
 
@@ -86,22 +86,22 @@ HDC CreateCompatibleDC(HDC) {
   if (dc == nullptr) return nullptr;
   dc->memory = true;
   dc->bitmap = stock_bitmap();
-  dc->palette = stock_palette();
-  register_device_context(dc);
+  dc->palette = platform::stock_palette();
+  platform::register_device_context(dc);
   return dc;
 }
 
 BOOL DeleteDC(HDC dc) {
-  DeviceContext* d = device_context_from_handle(dc);
+  DeviceContext* d = platform::device_context_from_handle(dc);
   if (d == nullptr || !d->memory) return FALSE;
-  unregister_device_context(d);
+  platform::unregister_device_context(d);
   delete d;
   return TRUE;
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
-  DeviceContext* d = device_context_from_handle(dc);
-  Bitmap* bitmap = bitmap_from_handle(object);
+  DeviceContext* d = platform::device_context_from_handle(dc);
+  Bitmap* bitmap = platform::bitmap_from_handle(object);
   if (d == nullptr || !d->memory || bitmap == nullptr) return nullptr;
   HGDIOBJ previous = d->bitmap;
   d->bitmap = bitmap;
@@ -109,10 +109,10 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 }
 
 HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
-  DeviceContext* d = device_context_from_handle(dc);
+  DeviceContext* d = platform::device_context_from_handle(dc);
   if (d == nullptr) return nullptr;
   if (type == OBJ_BITMAP) return d->memory ? d->bitmap : nullptr;
-  if (type == OBJ_PAL) return d->palette ? d->palette : stock_palette();
+  if (type == OBJ_PAL) return d->palette ? d->palette : platform::stock_palette();
   return nullptr;
 }
 
@@ -169,7 +169,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
 }
 
 UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colours) {
-  const Bitmap* b = selected_bitmap(device_context_from_handle(dc));
+  const Bitmap* b = selected_bitmap(platform::device_context_from_handle(dc));
   if (b == nullptr || colours == nullptr || b->bits_per_pixel > 8) return 0;
   if (start >= b->palette.size()) return 0;
   const UINT n = std::min<UINT>(count, UINT(b->palette.size()) - start);
@@ -179,12 +179,12 @@ UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colours) {
 
 BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop) {
   if (rop != SRCCOPY || cx < 0 || cy < 0) return FALSE;
-  DeviceContext* d = device_context_from_handle(dst);
-  const Bitmap* from = selected_bitmap(device_context_from_handle(src));
+  DeviceContext* d = platform::device_context_from_handle(dst);
+  const Bitmap* from = selected_bitmap(platform::device_context_from_handle(src));
   if (d == nullptr || from == nullptr) return FALSE;
 
-  PlatformWindow* window = d->memory ? nullptr : window_from_handle(d->window);
-  Bitmap* to = d->memory ? bitmap_from_handle(d->bitmap) : nullptr;
+  PlatformWindow* window = d->memory ? nullptr : platform::window_from_handle(d->window);
+  Bitmap* to = d->memory ? platform::bitmap_from_handle(d->bitmap) : nullptr;
   if (window == nullptr && (to == nullptr || !writable(*to))) return FALSE;
   const int64_t dw = window ? window->width : to->width;
   const int64_t dh = window ? window->height : to->height;
@@ -208,7 +208,8 @@ BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWOR
     }
 
   if (window) {
-    window_backend().put_image(window, int(dx), int(dy), int(w), int(h), pixels.data(), int(w));
+    platform::window_backend().put_image(window, int(dx), int(dy), int(w), int(h), pixels.data(),
+                                         int(w));
     return TRUE;
   }
   const int step = to->bits_per_pixel / 8;

@@ -12,9 +12,11 @@
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   const std::string body = text ? text : "";
   const std::string title = caption ? caption : "Error";
-  const int answer = window_backend().message_box(window_from_handle(owner), body, title, type);
+  const int answer = platform::window_backend().message_box(platform::window_from_handle(owner),
+                                                            body, title, type);
   if (answer >= 0) return answer;
-  std::fprintf(stderr, "%s: %s\n", cp1252_to_utf8(title).c_str(), cp1252_to_utf8(body).c_str());
+  std::fprintf(stderr, "%s: %s\n", platform::cp1252_to_utf8(title).c_str(),
+               platform::cp1252_to_utf8(body).c_str());
   std::fflush(stderr);
   return 0;
 }

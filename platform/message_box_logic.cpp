@@ -2,7 +2,7 @@
 
 #include "platform/message_box.h"
 
-MessageBoxModel::MessageBoxModel(UINT type) {
+platform::MessageBoxModel::MessageBoxModel(UINT type) {
   yes_no_ = (type & 0xF) == MB_YESNO;
   question_icon_ = (type & 0xF0) == MB_ICONQUESTION;
   if (yes_no_) {
@@ -12,38 +12,38 @@ MessageBoxModel::MessageBoxModel(UINT type) {
   }
 }
 
-int MessageBoxModel::key(BoxKey key) {
+int platform::MessageBoxModel::key(platform::BoxKey key) {
   const int count = static_cast<int>(buttons_.size());
   switch (key) {
-    case BoxKey::kTab:
+    case platform::BoxKey::kTab:
       focused_ = (focused_ + 1) % count;
       return 0;
-    case BoxKey::kShiftTab:
+    case platform::BoxKey::kShiftTab:
       focused_ = (focused_ + count - 1) % count;
       return 0;
-    case BoxKey::kReturn:
-    case BoxKey::kSpace:
+    case platform::BoxKey::kReturn:
+    case platform::BoxKey::kSpace:
       return buttons_[static_cast<size_t>(focused_)].result;
-    case BoxKey::kEscape:
+    case platform::BoxKey::kEscape:
       return yes_no_ ? 0 : IDOK;
-    case BoxKey::kLetterS:
+    case platform::BoxKey::kLetterS:
       return yes_no_ ? IDYES : 0;
-    case BoxKey::kLetterN:
+    case platform::BoxKey::kLetterN:
       return yes_no_ ? IDNO : 0;
-    case BoxKey::kOther:
+    case platform::BoxKey::kOther:
       return 0;
   }
   return 0;
 }
 
-int MessageBoxModel::click(int index) const {
+int platform::MessageBoxModel::click(int index) const {
   if (index < 0 || index >= static_cast<int>(buttons_.size())) return 0;
   return buttons_[static_cast<size_t>(index)].result;
 }
 
-int MessageBoxModel::close_request() const { return yes_no_ ? 0 : IDOK; }
+int platform::MessageBoxModel::close_request() const { return yes_no_ ? 0 : IDOK; }
 
-std::vector<std::string> message_box_lines(const std::string& text, int max_width,
+std::vector<std::string> platform::message_box_lines(const std::string& text, int max_width,
                                            const std::function<int(const std::string&)>& width) {
   std::vector<std::string> lines;
   std::string line;

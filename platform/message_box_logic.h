@@ -7,6 +7,8 @@
 
 #include "platform/types.h"
 
+namespace platform {
+
 enum class BoxKey { kOther, kTab, kShiftTab, kReturn, kSpace, kEscape, kLetterS, kLetterN };
 
 class MessageBoxModel {
@@ -42,3 +44,5 @@ class MessageBoxModel {
 // are, trailing ones included.
 std::vector<std::string> message_box_lines(const std::string& text, int max_width,
                                            const std::function<int(const std::string&)>& width);
+
+}  // namespace platform

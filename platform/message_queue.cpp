@@ -54,7 +54,7 @@ bool in_range(UINT message, UINT first, UINT last) {
 bool passes_window_filter(HWND target, HWND filter) {
   if (filter == nullptr) return true;
   if (target == nullptr) return false;
-  for (PlatformWindow* w = window_from_handle(target); w; w = w->parent)
+  for (PlatformWindow* w = platform::window_from_handle(target); w; w = w->parent)
     if (w == filter) return true;
   return false;
 }
@@ -81,7 +81,7 @@ MSG make_msg(HWND window, UINT message, WPARAM wparam, LPARAM lparam, POINT pt) 
 // A message stamped with the cursor position now.
 MSG make_msg(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   POINT pt{0, 0};
-  window_backend().cursor_pos(&pt);
+  platform::window_backend().cursor_pos(&pt);
   return make_msg(window, message, wparam, lparam, pt);
 }
 
@@ -94,7 +94,7 @@ bool take(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
     if (remove) q.entries.erase(it);
     return true;
   }
-  for (PlatformWindow* w : all_windows()) {
+  for (PlatformWindow* w : platform::all_windows()) {
     if (!w->invalid || !all_visible(w)) continue;
     if (!in_range(WM_PAINT, first, last) || !passes_window_filter(w, filter)) continue;
     *out = make_msg(w, WM_PAINT, 0, 0);
@@ -176,8 +176,9 @@ bool merge_key_repeat(Queue& q, const MSG& repeat) {
 
 // ---- the event source's side ----------------------------------------------------
 
-void queue_input_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, POINT pt) {
-  if (window_from_handle(window) == nullptr) return;
+void platform::queue_input_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                   POINT pt) {
+  if (platform::window_from_handle(window) == nullptr) return;
   Queue& q = queue();
   const MSG m = make_msg(window, message, wparam, lparam, pt);
   if (message == WM_KEYDOWN && merge_key_repeat(q, m)) return;
@@ -196,13 +197,13 @@ void queue_input_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam
   q.entries.push_back(Entry{m, true});
 }
 
-void remember_key_character(HWND window, LPARAM key_lparam, char cp1252_character) {
+void platform::remember_key_character(HWND window, LPARAM key_lparam, char cp1252_character) {
   auto& chars = queue().characters;
   chars.push_back(KeyCharacter{window, key_lparam, cp1252_character});
   while (chars.size() > 64) chars.pop_front();
 }
 
-void forget_window_messages(PlatformWindow* w) {
+void platform::forget_window_messages(PlatformWindow* w) {
   Queue& q = queue();
   q.entries.erase(std::remove_if(q.entries.begin(), q.entries.end(),
                                  [w](const Entry& e) { return e.msg.hwnd == w; }),
@@ -219,16 +220,16 @@ void forget_window_messages(PlatformWindow* w) {
 
 BOOL PeekMessageA(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
   if (msg == nullptr) return FALSE;
-  window_backend().pump_events();
+  platform::window_backend().pump_events();
   return take(msg, window, first, last, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 
 BOOL GetMessageA(MSG* msg, HWND window, UINT first, UINT last) {
   if (msg == nullptr) return FALSE;
   for (;;) {
-    window_backend().pump_events();
+    platform::window_backend().pump_events();
     if (take(msg, window, first, last, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
-    window_backend().wait_events(time_to_next_timer());
+    platform::window_backend().wait_events(time_to_next_timer());
   }
 }
 
@@ -256,7 +257,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (window != nullptr && window_from_handle(window) == nullptr) return FALSE;
+  if (window != nullptr && platform::window_from_handle(window) == nullptr) return FALSE;
   queue().entries.push_back(Entry{make_msg(window, message, wparam, lparam), false});
   return TRUE;
 }
@@ -267,7 +268,7 @@ void PostQuitMessage(int exit_code) {
 }
 
 uintptr_t SetTimer(HWND window, uintptr_t id, UINT milliseconds, void*) {
-  if (window != nullptr && window_from_handle(window) == nullptr) return 0;
+  if (window != nullptr && platform::window_from_handle(window) == nullptr) return 0;
   Queue& q = queue();
   if (window == nullptr) id = q.next_thread_timer++;
   const UINT period = std::max<UINT>(milliseconds, 10);

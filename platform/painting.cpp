@@ -18,7 +18,7 @@ bool empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 }  // namespace
 
-void invalidate_window(PlatformWindow* w, const RECT* area, bool erase) {
+void platform::invalidate_window(PlatformWindow* w, const RECT* area, bool erase) {
   if (w == nullptr) return;
   const RECT r = clipped_to_client(w, area ? *area : RECT{0, 0, w->width, w->height});
   if (empty(r)) return;
@@ -33,35 +33,35 @@ void invalidate_window(PlatformWindow* w, const RECT* area, bool erase) {
   if (erase) w->erase_pending = true;
 }
 
-void window_resized_by_system(PlatformWindow* w, int width, int height) {
+void platform::window_resized_by_system(PlatformWindow* w, int width, int height) {
   if (w == nullptr || (w->width == width && w->height == height)) return;
   w->width = width;
   w->height = height;
-  queue_input_message(w, WM_SIZE, 0, MAKELPARAM(width, height), POINT{0, 0});
-  invalidate_window(w, nullptr, true);
+  platform::queue_input_message(w, WM_SIZE, 0, MAKELPARAM(width, height), POINT{0, 0});
+  platform::invalidate_window(w, nullptr, true);
 }
 
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
   if (window == nullptr) {
-    for (PlatformWindow* w : all_windows())
-      if (is_top_level(w)) invalidate_window(w, nullptr, erase != FALSE);
+    for (PlatformWindow* w : platform::all_windows())
+      if (platform::is_top_level(w)) platform::invalidate_window(w, nullptr, erase != FALSE);
     return TRUE;
   }
-  PlatformWindow* w = window_from_handle(window);
+  PlatformWindow* w = platform::window_from_handle(window);
   if (w == nullptr) return FALSE;
-  invalidate_window(w, rect, erase != FALSE);
+  platform::invalidate_window(w, rect, erase != FALSE);
   return TRUE;
 }
 
 BOOL UpdateWindow(HWND window) {
-  PlatformWindow* w = window_from_handle(window);
+  PlatformWindow* w = platform::window_from_handle(window);
   if (w == nullptr) return FALSE;
   if (w->invalid) SendMessageA(window, WM_PAINT, 0, 0);
   return TRUE;
 }
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
-  PlatformWindow* w = window_from_handle(window);
+  PlatformWindow* w = platform::window_from_handle(window);
   if (w == nullptr || paint == nullptr) return nullptr;
   const RECT area = w->invalid ? w->invalid_rect : RECT{0, 0, w->width, w->height};
   const bool erase = w->erase_pending;
@@ -77,25 +77,25 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     const LRESULT erased = SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     paint->fErase = erased ? FALSE : TRUE;
   }
-  return window_from_handle(window) ? dc : nullptr;
+  return platform::window_from_handle(window) ? dc : nullptr;
 }
 
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
-  if (window_from_handle(window) == nullptr || paint == nullptr) return FALSE;
-  window_backend().flush();
+  if (platform::window_from_handle(window) == nullptr || paint == nullptr) return FALSE;
+  platform::window_backend().flush();
   return TRUE;
 }
 
 HDC GetDC(HWND window) {
-  if (window == nullptr) return screen_device_context();
-  PlatformWindow* w = window_from_handle(window);
+  if (window == nullptr) return platform::screen_device_context();
+  PlatformWindow* w = platform::window_from_handle(window);
   return w ? w->dc.get() : nullptr;
 }
 
 int ReleaseDC(HWND window, HDC dc) {
-  DeviceContext* record = device_context_from_handle(dc);
+  DeviceContext* record = platform::device_context_from_handle(dc);
   if (record == nullptr || record->memory) return 0;
-  if (window == nullptr) return record == screen_device_context() ? 1 : 0;
-  PlatformWindow* w = window_from_handle(window);
+  if (window == nullptr) return record == platform::screen_device_context() ? 1 : 0;
+  PlatformWindow* w = platform::window_from_handle(window);
   return (w && w->dc.get() == record) ? 1 : 0;
 }

@@ -10,9 +10,6 @@
 #include "platform/device_context_registry.h"
 #include "platform/gdi.h"
 
-// The palette every device context starts with (memory_device_contexts.cpp).
-HPALETTE stock_palette();
-
 namespace {
 
 constexpr UINT kMaxPaletteEntries = 1024;
@@ -29,7 +26,7 @@ HPALETTE make_palette(std::vector<PALETTEENTRY> entries) {
 
 }  // namespace
 
-Palette* palette_from_handle(const void* handle) {
+Palette* platform::palette_from_handle(const void* handle) {
   return gdi_object_as<Palette>(handle);
 }
 
@@ -60,9 +57,9 @@ HPALETTE CreateHalftonePalette(HDC) {
 }
 
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL) {
-  DeviceContext* d = device_context_from_handle(dc);
-  if (d == nullptr || palette_from_handle(palette) == nullptr) return nullptr;
-  HPALETTE previous = d->palette ? d->palette : stock_palette();
+  DeviceContext* d = platform::device_context_from_handle(dc);
+  if (d == nullptr || platform::palette_from_handle(palette) == nullptr) return nullptr;
+  HPALETTE previous = d->palette ? d->palette : platform::stock_palette();
   d->palette = palette;
   return previous;
 }
@@ -73,7 +70,7 @@ UINT RealizePalette(HDC dc) {
 }
 
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries) {
-  const Palette* p = palette_from_handle(palette);
+  const Palette* p = platform::palette_from_handle(palette);
   if (p == nullptr) return 0;
   if (entries == nullptr) return UINT(p->entries.size());
   if (start >= p->entries.size()) return 0;

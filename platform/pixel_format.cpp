@@ -11,7 +11,7 @@ bool has(DWORD flags, DWORD bit) { return (flags & bit) != 0; }
 
 using Key = std::array<int, 17>;
 
-Key rank(const PixelFormatCandidate& c, const PIXELFORMATDESCRIPTOR& r) {
+Key rank(const platform::PixelFormatCandidate& c, const PIXELFORMATDESCRIPTOR& r) {
   const PIXELFORMATDESCRIPTOR& p = c.pfd;
   const bool want_double = has(r.dwFlags, PFD_DOUBLEBUFFER);
   const bool want_stereo = has(r.dwFlags, PFD_STEREO);
@@ -37,7 +37,7 @@ Key rank(const PixelFormatCandidate& c, const PIXELFORMATDESCRIPTOR& r) {
   };
 }
 
-bool usable(const PixelFormatCandidate& c, const PIXELFORMATDESCRIPTOR& r) {
+bool usable(const platform::PixelFormatCandidate& c, const PIXELFORMATDESCRIPTOR& r) {
   const PIXELFORMATDESCRIPTOR& p = c.pfd;
   if (p.iPixelType != r.iPixelType) return false;
   if (has(r.dwFlags, PFD_DRAW_TO_WINDOW) && !has(p.dwFlags, PFD_DRAW_TO_WINDOW)) return false;
@@ -47,7 +47,7 @@ bool usable(const PixelFormatCandidate& c, const PIXELFORMATDESCRIPTOR& r) {
 
 }  // namespace
 
-int choose_pixel_format(const std::vector<PixelFormatCandidate>& candidates,
+int platform::choose_pixel_format(const std::vector<platform::PixelFormatCandidate>& candidates,
                         const PIXELFORMATDESCRIPTOR& request) {
   int best = 0;
   Key best_key{};

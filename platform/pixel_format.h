@@ -7,6 +7,8 @@
 #include "platform/gl_binding.h"
 #include "platform/window_backend.h"
 
+namespace platform {
+
 // The 1-based index of the best candidate, 0 when none can serve.
 //
 // A candidate must match the request's pixel type and offer drawing to a
@@ -20,3 +22,5 @@
 // so the layer type is not compared.
 int choose_pixel_format(const std::vector<PixelFormatCandidate>& candidates,
                         const PIXELFORMATDESCRIPTOR& request);
+
+}  // namespace platform

@@ -150,7 +150,7 @@ HRGN make_region(std::vector<RECT> rects) {
 
 }  // namespace
 
-Region* region_from_handle(const void* handle) {
+Region* platform::region_from_handle(const void* handle) {
   return gdi_object_as<Region>(handle);
 }
 
@@ -186,14 +186,14 @@ HRGN ExtCreateRegion(const XFORM* transform, DWORD count, const RGNDATA* data) {
 }
 
 int CombineRgn(HRGN dst, HRGN src1, HRGN src2, int mode) {
-  Region* d = region_from_handle(dst);
-  const Region* a = region_from_handle(src1);
+  Region* d = platform::region_from_handle(dst);
+  const Region* a = platform::region_from_handle(src1);
   if (d == nullptr || a == nullptr || mode < RGN_AND || mode > RGN_COPY) return RGN_ERROR;
   if (mode == RGN_COPY) {
     d->rects = a->rects;
     return kind_of(*d);
   }
-  const Region* b = region_from_handle(src2);
+  const Region* b = platform::region_from_handle(src2);
   if (b == nullptr) return RGN_ERROR;
   try {
     d->rects = combine(a->rects, b->rects, mode);
@@ -204,7 +204,7 @@ int CombineRgn(HRGN dst, HRGN src1, HRGN src2, int mode) {
 }
 
 BOOL PtInRegion(HRGN region, int x, int y) {
-  const Region* r = region_from_handle(region);
+  const Region* r = platform::region_from_handle(region);
   if (r == nullptr) return FALSE;
   // Bands rise with the list: the first rectangle ending below y starts the
   // only band that can hold it.
@@ -218,7 +218,7 @@ BOOL PtInRegion(HRGN region, int x, int y) {
 }
 
 int GetRgnBox(HRGN region, RECT* box) {
-  const Region* r = region_from_handle(region);
+  const Region* r = platform::region_from_handle(region);
   if (r == nullptr || box == nullptr) return RGN_ERROR;
   if (r->rects.empty()) {
     *box = RECT{0, 0, 0, 0};

@@ -34,6 +34,8 @@ struct Brush : GdiObject {
   bool hollow = false;
 };
 
+namespace platform {
+
 // The record behind a handle, or null when the handle is not a live one of
 // that kind.
 Cursor* cursor_from_handle(HCURSOR cursor);
@@ -41,8 +43,8 @@ Cursor* cursor_from_handle(HCURSOR cursor);
 // for the window icon): its picture, or null.
 const CursorImage* icon_image(HICON icon);
 Brush* brush_from_handle(HBRUSH brush);
-// Every cursor made so far (system and file cursors live for the process).
-const std::vector<Cursor*>& all_cursors();
 
 // The colour of a system colour index, 0x00BBGGRR.
 DWORD system_colour(int index);
+
+}  // namespace platform

@@ -3,29 +3,29 @@
 #include "platform/resources.h"
 
 #include <memory>
-#include <unordered_set>
+#include <vector>
 
 #include "platform/cursor_file.h"
+#include "platform/handle_registry.h"
 #include "platform/resource_objects.h"
 
 namespace {
 
-// Cursors live for the whole process; their tables are never torn down, so
-// the cursors stay reachable to the very end.
-std::vector<Cursor*>& cursors() {
+// Cursors live for the whole process: the registry of live cursors is never
+// torn down, so the cursors stay reachable to the very end.
+platform::HandleRegistry<Cursor>& live_cursors() {
+  return platform::HandleRegistry<Cursor>::live();
+}
+
+// The system cursors made so far, one per id.
+std::vector<Cursor*>& system_cursors() {
   static auto* list = new std::vector<Cursor*>();
   return *list;
 }
 
-std::unordered_set<const void*>& cursor_set() {
-  static auto* set = new std::unordered_set<const void*>();
-  return *set;
-}
-
 Cursor* add_cursor(std::unique_ptr<Cursor> cursor) {
   Cursor* c = cursor.release();  // cursors live for the whole process
-  cursors().push_back(c);
-  cursor_set().insert(c);
+  live_cursors().add(c);
   return c;
 }
 
@@ -67,17 +67,13 @@ Brush* make_stock_brush(DWORD colour, bool hollow) {
 
 }  // namespace
 
-Cursor* cursor_from_handle(HCURSOR cursor) {
-  return (cursor && cursor_set().count(cursor)) ? cursor : nullptr;
-}
+Cursor* platform::cursor_from_handle(HCURSOR cursor) { return live_cursors().find(cursor); }
 
-const std::vector<Cursor*>& all_cursors() { return cursors(); }
-
-Brush* brush_from_handle(HBRUSH brush) {
+Brush* platform::brush_from_handle(HBRUSH brush) {
   return gdi_object_as<Brush>(brush);
 }
 
-DWORD system_colour(int index) {
+DWORD platform::system_colour(int index) {
   switch (index) {
     case COLOR_BTNFACE:
       return 0x00F0F0F0;
@@ -91,11 +87,13 @@ HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) {
   if (value >= 0x10000) return nullptr;  // only the system cursors are resources here
   const int id = static_cast<int>(value);
   if (!is_system_cursor_id(id)) return nullptr;
-  for (Cursor* c : cursors())
+  for (Cursor* c : system_cursors())
     if (c->system_id == id) return c;
   auto c = std::make_unique<Cursor>();
   c->system_id = id;
-  return add_cursor(std::move(c));
+  Cursor* added = add_cursor(std::move(c));
+  system_cursors().push_back(added);
+  return added;
 }
 
 HCURSOR LoadCursorFromFileA(LPCSTR file_name) {
@@ -111,14 +109,12 @@ HICON LoadIconA(HINSTANCE, LPCSTR name) {
   return &application;
 }
 
-const CursorImage* icon_image(HICON icon) {
+const CursorImage* platform::icon_image(HICON icon) {
   if (icon == nullptr) return nullptr;
   HICON application = LoadIconA(nullptr, MAKEINTRESOURCEA(IDI_APPLICATION));
   if (icon == application) return &application->image;
   // The framework may hand a cursor loaded from a file in as the icon.
-  const void* handle = icon;
-  if (cursor_set().count(handle)) {
-    const Cursor* c = static_cast<const Cursor*>(handle);
+  if (const Cursor* c = live_cursors().find(icon)) {
     if (!c->image.argb.empty()) return &c->image;
   }
   return nullptr;
@@ -126,7 +122,7 @@ const CursorImage* icon_image(HICON icon) {
 
 HBRUSH GetSysColorBrush(int index) {
   if (index != COLOR_BTNFACE) return nullptr;
-  static Brush* face = make_stock_brush(system_colour(COLOR_BTNFACE), false);
+  static Brush* face = make_stock_brush(platform::system_colour(COLOR_BTNFACE), false);
   return face;
 }
 

@@ -36,15 +36,15 @@ std::map<HWND, StatusBar>& bars() {
 // `text` shortened from the end until it fits in `width` pixels.
 std::string fitted(const std::string& text, int width) {
   std::string s = text;
-  while (!s.empty() && window_backend().text_width(s) > width) s.pop_back();
+  while (!s.empty() && platform::window_backend().text_width(s) > width) s.pop_back();
   return s;
 }
 
 void paint(HWND window, PlatformWindow* w, const StatusBar& bar) {
   PAINTSTRUCT ps;
   if (BeginPaint(window, &ps) == nullptr) return;
-  WindowBackend& backend = window_backend();
-  backend.fill_rect(w, RECT{0, 0, w->width, w->height}, system_colour(COLOR_BTNFACE));
+  platform::WindowBackend& backend = platform::window_backend();
+  backend.fill_rect(w, RECT{0, 0, w->width, w->height}, platform::system_colour(COLOR_BTNFACE));
   backend.draw_line(w, 0, 0, w->width, 0, kShadowColour);
   backend.draw_line(w, 0, 1, w->width, 1, kHighlightColour);
   const int text_top = std::max(2, (w->height - backend.text_height()) / 2 + 1);
@@ -67,7 +67,7 @@ void paint(HWND window, PlatformWindow* w, const StatusBar& bar) {
 }
 
 LRESULT status_bar_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  PlatformWindow* w = window_from_handle(window);
+  PlatformWindow* w = platform::window_from_handle(window);
   if (w == nullptr) return 0;
   switch (message) {
     case WM_CREATE:
@@ -91,7 +91,7 @@ LRESULT status_bar_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lp
       StatusBar& bar = it->second;
       bar.edges.assign(edges, edges + wparam);
       bar.texts.resize(wparam);
-      invalidate_window(w, nullptr, true);
+      platform::invalidate_window(w, nullptr, true);
       return TRUE;
     }
     case SB_SETTEXTA: {
@@ -103,7 +103,7 @@ LRESULT status_bar_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lp
         w->title = text ? text : "";
       else
         it->second.texts[part] = text ? text : "";
-      invalidate_window(w, nullptr, true);
+      platform::invalidate_window(w, nullptr, true);
       return TRUE;
     }
     default:
@@ -128,9 +128,9 @@ bool register_status_bar_class() {
 }  // namespace
 
 HWND CreateStatusWindowA(LONG style, LPCSTR text, HWND parent, UINT id) {
-  PlatformWindow* p = window_from_handle(parent);
+  PlatformWindow* p = platform::window_from_handle(parent);
   if (p == nullptr || !register_status_bar_class()) return nullptr;
-  const int height = std::max(window_backend().text_height() + 9, 20);
+  const int height = std::max(platform::window_backend().text_height() + 9, 20);
   const DWORD child_style = static_cast<DWORD>(style) | WS_CHILD;
   return CreateWindowExA(0, kClassName, text, child_style, 0, std::max(p->height - height, 0),
                          p->width, height, parent,

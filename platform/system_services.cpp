@@ -23,7 +23,7 @@ DWORD monotonic_milliseconds() {
 
 }  // namespace
 
-void set_tick_count_source(DWORD (*source)()) { tick_source = source; }
+void platform::set_tick_count_source(DWORD (*source)()) { tick_source = source; }
 
 DWORD GetTickCount() { return tick_source ? tick_source() : monotonic_milliseconds(); }
 

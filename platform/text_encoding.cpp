@@ -28,19 +28,19 @@ void append_utf8(std::string& out, uint32_t cp) {
 
 }  // namespace
 
-uint32_t cp1252_code_point(unsigned char byte) {
+uint32_t platform::cp1252_code_point(unsigned char byte) {
   if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
   return byte;
 }
 
-std::string cp1252_to_utf8(const std::string& text) {
+std::string platform::cp1252_to_utf8(const std::string& text) {
   std::string out;
   out.reserve(text.size() * 2);
-  for (char c : text) append_utf8(out, cp1252_code_point(static_cast<unsigned char>(c)));
+  for (char c : text) append_utf8(out, platform::cp1252_code_point(static_cast<unsigned char>(c)));
   return out;
 }
 
-std::string cp1252_to_latin1(const std::string& text) {
+std::string platform::cp1252_to_latin1(const std::string& text) {
   std::string out = text;
   for (char& c : out) {
     const unsigned char b = static_cast<unsigned char>(c);

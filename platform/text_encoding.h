@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
+
 // The Unicode code point of a Windows-1252 byte (the five bytes the code page
 // leaves undefined map to U+FFFD).
 uint32_t cp1252_code_point(unsigned char byte);
@@ -15,3 +17,5 @@ std::string cp1252_to_utf8(const std::string& text);
 // dashes, letters without their marks, '?' otherwise); every other byte is
 // the same in both.
 std::string cp1252_to_latin1(const std::string& text);
+
+}  // namespace platform

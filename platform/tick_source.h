@@ -4,5 +4,9 @@
 
 #include "platform/types.h"
 
+namespace platform {
+
 // Null restores the monotonic system clock.
 void set_tick_count_source(DWORD (*source)());
+
+}  // namespace platform

@@ -58,3 +58,17 @@ inline LPARAM MAKELPARAM(int lo, int hi) {
   return static_cast<LPARAM>((static_cast<uint32_t>(hi & 0xFFFF) << 16) |
                              static_cast<uint32_t>(lo & 0xFFFF));
 }
+
+namespace platform {
+
+// The signed client coordinates packed into a mouse message's LPARAM (x in
+// the low word, y in the high word): a point left of or above the window
+// comes out negative.
+inline int lparam_x(LPARAM lparam) {
+  return static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lparam)));
+}
+inline int lparam_y(LPARAM lparam) {
+  return static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lparam)));
+}
+
+}  // namespace platform

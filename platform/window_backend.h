@@ -2,7 +2,7 @@
 // native windows, events, pointer, drawing and the OpenGL binding. A program
 // selects its backend where it is linked: linking platform_x11 makes the X11
 // backend (platform/x11/) the default. Unit tests link none and install a
-// HeadlessBackend (platform/headless_backend.h).
+// platform::HeadlessBackend (platform/headless_backend.h).
 #pragma once
 
 #include <string>
@@ -14,6 +14,8 @@
 
 struct PlatformWindow;
 struct Cursor;
+
+namespace platform {
 
 // One available pixel format, as the chooser sees it.
 struct PixelFormatCandidate {
@@ -108,3 +110,5 @@ WindowBackend& window_backend();
 WindowBackend* set_window_backend(WindowBackend* backend);
 // Sets the program's default backend; called by a linked backend before main.
 void set_default_window_backend(WindowBackend* backend);
+
+}  // namespace platform

@@ -13,6 +13,8 @@
 #include "platform/types.h"
 #include "platform/window.h"
 
+namespace platform {
+
 struct WindowClass {
   ATOM atom = 0;
   std::string name;
@@ -25,8 +27,10 @@ struct WindowClass {
   HBRUSH background = nullptr;
 };
 
+}  // namespace platform
+
 struct PlatformWindow {
-  const WindowClass* window_class = nullptr;
+  const platform::WindowClass* window_class = nullptr;
   WNDPROC proc = nullptr;
   DWORD style = 0;
   DWORD ex_style = 0;
@@ -55,6 +59,8 @@ struct PlatformWindow {
   unsigned long native = 0;
 };
 
+namespace platform {
+
 // The record behind a handle, or null for a null, stale or unknown handle.
 PlatformWindow* window_from_handle(HWND window);
 // Every live window, in creation order.
@@ -79,3 +85,13 @@ void remember_key_character(HWND window, LPARAM key_lparam, char cp1252_characte
 void invalidate_window(PlatformWindow* w, const RECT* area, bool erase);
 // The window's client size changed outside our control (window manager).
 void window_resized_by_system(PlatformWindow* w, int width, int height);
+
+// ---- what other parts hold for a window that goes away -----------------------
+// Drops the window's waiting messages and timers (message_queue.cpp).
+void forget_window_messages(PlatformWindow* w);
+// Releases the mouse capture when the window holds it (input.cpp).
+void forget_window_capture(PlatformWindow* w);
+// Releases the rendering context current on the window (gl_binding.cpp).
+void forget_window_gl(PlatformWindow* w);
+
+}  // namespace platform

@@ -6,11 +6,11 @@
 #include "platform/window_record.h"
 
 int SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
-  PlatformWindow* w = window_from_handle(window);
+  PlatformWindow* w = platform::window_from_handle(window);
   if (w == nullptr) return 0;
   Region* r = nullptr;
   if (region != nullptr) {
-    r = region_from_handle(region);
+    r = platform::region_from_handle(region);
     if (r == nullptr) return 0;
     // A region another window owns (or a stock object) cannot be handed on.
     if (r->stock && w->region.get() != r) return 0;
@@ -20,16 +20,16 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
     if (r) r->stock = true;
     w->region.reset(r);
   }
-  window_backend().set_window_shape(w, r ? &r->rects : nullptr);
-  if (redraw) invalidate_window(w, nullptr, true);
+  platform::window_backend().set_window_shape(w, r ? &r->rects : nullptr);
+  if (redraw) platform::invalidate_window(w, nullptr, true);
   return 1;
 }
 
 int GetWindowRgn(HWND window, HRGN region) {
-  PlatformWindow* w = window_from_handle(window);
-  Region* out = region_from_handle(region);
+  PlatformWindow* w = platform::window_from_handle(window);
+  Region* out = platform::region_from_handle(region);
   if (w == nullptr || out == nullptr || w->region == nullptr) return RGN_ERROR;
-  const Region* own = region_from_handle(w->region.get());
+  const Region* own = platform::region_from_handle(w->region.get());
   if (own == nullptr) return RGN_ERROR;
   out->rects = own->rects;
   if (out->rects.empty()) return NULLREGION;

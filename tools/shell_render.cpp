@@ -193,7 +193,7 @@ bool write_png_atomically(const std::string& path, int width, int height,
 // Says which textures the gallery will miss (it draws those shells
 // untextured, as the program does).
 void warn_about_textures(const std::string& folder) {
-  for (const GalleryTexture& t : GALLERY_TEXTURES) {
+  for (const gallery::GalleryTexture& t : gallery::kGalleryTextures) {
     const int depth = GETBMPDEPTH(t.file);
     if (depth == 24 || depth == 32) continue;
     struct stat st;
@@ -311,8 +311,8 @@ int render(const Options& options) {
   }
   warn_about_textures(options.textures);
 
-  EglOffscreenBackend& backend = egl_offscreen_backend();
-  set_window_backend(&backend);
+  platform::egl::EglOffscreenBackend& backend = platform::egl::egl_offscreen_backend();
+  platform::set_window_backend(&backend);
   backend.set_screen_size(options.width, options.height);
   if (!backend.available(&why)) {
     say("offscreen OpenGL is not available: " + why);
@@ -323,7 +323,7 @@ int render(const Options& options) {
   // trapping, then the window (full screen: exactly the picture), projection,
   // render state, light and textures.
   fedisableexcept(FE_ALL_EXCEPT);
-  start_gallery(true);
+  gallery::start_gallery(true);
   XROT = options.xrot;
   YROT = options.yrot;
   DEPTH = options.depth;

@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr int SIZE = 256;  // width and height of every texture
-constexpr double PI = 3.14159265358979323846;
+constexpr int kSize = 256;  // width and height of every texture
+constexpr double kPi = 3.14159265358979323846;
 
 // ---- small helpers ------------------------------------------------------
 
@@ -114,20 +114,20 @@ double fbm(uint64_t seed, int base_cells, int octaves, double u, double v) {
 // ---- images ---------------------------------------------------------------
 
 struct Image {
-  std::vector<Rgb> px = std::vector<Rgb>(size_t(SIZE) * SIZE, Rgb{0, 0, 0});
-  Rgb& at(int x, int y) { return px[size_t(wrap(y, SIZE)) * SIZE + wrap(x, SIZE)]; }
+  std::vector<Rgb> px = std::vector<Rgb>(size_t(kSize) * kSize, Rgb{0, 0, 0});
+  Rgb& at(int x, int y) { return px[size_t(wrap(y, kSize)) * kSize + wrap(x, kSize)]; }
 };
 
 // A field of values over the image, used for pattern intensities.
 struct Field {
-  std::vector<double> v = std::vector<double>(size_t(SIZE) * SIZE, 0.0);
-  double& at(int x, int y) { return v[size_t(wrap(y, SIZE)) * SIZE + wrap(x, SIZE)]; }
-  double at(int x, int y) const { return v[size_t(wrap(y, SIZE)) * SIZE + wrap(x, SIZE)]; }
+  std::vector<double> v = std::vector<double>(size_t(kSize) * kSize, 0.0);
+  double& at(int x, int y) { return v[size_t(wrap(y, kSize)) * kSize + wrap(x, kSize)]; }
+  double at(int x, int y) const { return v[size_t(wrap(y, kSize)) * kSize + wrap(x, kSize)]; }
 };
 
 // ---- one-dimensional reaction-diffusion along the lip ------------------------
 
-// Activator a and substrate b on a ring of SIZE cells.
+// Activator a and substrate b on a ring of kSize cells.
 struct Lip {
   std::vector<double> a, b, s;  // s: the cells' slightly uneven source density
 };
@@ -147,7 +147,7 @@ struct RdParams {
 };
 
 void rd_step(Lip& lip, const RdParams& p) {
-  const int n = SIZE;
+  const int n = kSize;
   std::vector<double> na(n), nb(n);
   for (int i = 0; i < n; ++i) {
     const double a = lip.a[i], b = lip.b[i], s = lip.s[i];
@@ -172,35 +172,35 @@ struct History {
 
 // Runs the lip and records it, one row per `steps_per_row` steps. The lip is
 // a ring, so the pattern tiles along it. To make it tile in time as well,
-// the run goes on past SIZE rows; the period that best repeats the first
-// rows is found among the lengths near SIZE and squeezed or stretched to
-// exactly SIZE rows, and its last rows are cross-faded into its first ones.
+// the run goes on past kSize rows; the period that best repeats the first
+// rows is found among the lengths near kSize and squeezed or stretched to
+// exactly kSize rows, and its last rows are cross-faded into its first ones.
 History reaction_diffusion(const RdParams& p, uint64_t seed) {
   Rng rng(seed);
   Lip lip;
-  lip.a.assign(SIZE, p.a0);
-  lip.b.assign(SIZE, p.b0);
-  lip.s.resize(SIZE);
-  for (int i = 0; i < SIZE; ++i) {
+  lip.a.assign(kSize, p.a0);
+  lip.b.assign(kSize, p.b0);
+  lip.s.resize(kSize);
+  for (int i = 0; i < kSize; ++i) {
     lip.s[i] = 1 + p.fluctuation * (rng.uniform() - 0.5) +
-               p.pacemaker_gain * std::cos(2 * PI * p.pacemakers * i / SIZE);
+               p.pacemaker_gain * std::cos(2 * kPi * p.pacemakers * i / kSize);
     lip.a[i] *= 0.5 + rng.uniform();
   }
   for (int r = 0; r < p.warm_up_rows * p.steps_per_row; ++r) rd_step(lip, p);
 
-  const int min_period = SIZE * 7 / 8, max_period = SIZE * 9 / 8, fade = 24;
+  const int min_period = kSize * 7 / 8, max_period = kSize * 9 / 8, fade = 24;
   std::vector<std::vector<double>> ra, rb;
   for (int r = 0; r < max_period + fade + 1; ++r) {
     for (int k = 0; k < p.steps_per_row; ++k) rd_step(lip, p);
     ra.push_back(lip.a);
     rb.push_back(lip.b);
   }
-  int period = SIZE;
+  int period = kSize;
   double best = 1e300;
   for (int candidate = min_period; candidate <= max_period; ++candidate) {
     double d = 0;
     for (int k = 0; k < fade; ++k)
-      for (int x = 0; x < SIZE; ++x) {
+      for (int x = 0; x < kSize; ++x) {
         const double e = ra[k][x] - ra[candidate + k][x];
         d += e * e;
       }
@@ -217,11 +217,11 @@ History reaction_diffusion(const RdParams& p, uint64_t seed) {
       const double f = r - r0;
       return rows[r0][x] * (1 - f) + rows[r0 + 1][x] * f;
     };
-    const double stretch = double(period) / SIZE;
+    const double stretch = double(period) / kSize;
     const double fade_rows = fade / stretch;
     Field out;
-    for (int y = 0; y < SIZE; ++y)
-      for (int x = 0; x < SIZE; ++x) {
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
         const double r = y * stretch;
         double v = sample(r, x);
         if (y < fade_rows) {
@@ -240,23 +240,23 @@ History reaction_diffusion(const RdParams& p, uint64_t seed) {
 // Fine growth lines across the growth direction: thin, slightly darker rows
 // of uneven strength, with two stronger rest marks.
 double growth_lines(uint64_t seed, int x, int y) {
-  const double u = double(x) / SIZE, v = double(y) / SIZE;
+  const double u = double(x) / kSize, v = double(y) / kSize;
   const double wobble = (fbm(seed, 4, 2, u, v) - 0.5) * 0.012;
-  const double fine = 0.5 + 0.5 * std::cos(2 * PI * 48 * (v + wobble));
-  const double rest = std::pow(0.5 + 0.5 * std::cos(2 * PI * 2 * (v + wobble * 2 + 0.17)), 160);
+  const double fine = 0.5 + 0.5 * std::cos(2 * kPi * 48 * (v + wobble));
+  const double rest = std::pow(0.5 + 0.5 * std::cos(2 * kPi * 2 * (v + wobble * 2 + 0.17)), 160);
   const double strength = 0.4 + 0.6 * fbm(seed + 1, 8, 2, u, v * 4);
   return 0.06 * std::pow(fine, 6) * strength + 0.10 * rest * (0.5 + strength);
 }
 
 // Base colour of the shell material: a soft ground with faint mottling.
 Rgb ground(Rgb light, Rgb warm, uint64_t seed, int x, int y) {
-  const double u = double(x) / SIZE, v = double(y) / SIZE;
+  const double u = double(x) / kSize, v = double(y) / kSize;
   const double m = fbm(seed, 4, 4, u, v);
   return mix(light, warm, smoothstep(0.3, 0.8, m));
 }
 
 Rgb finish(Rgb c, uint64_t seed, int x, int y) {
-  const double u = double(x) / SIZE, v = double(y) / SIZE;
+  const double u = double(x) / kSize, v = double(y) / kSize;
   // Growth lines darken towards a warm brown rather than grey.
   c = mix(c, {c.r * 0.55, c.g * 0.42, c.b * 0.32}, growth_lines(seed, x, y) * 1.6);
   // A little porcelain grain.
@@ -288,8 +288,8 @@ Image tents() {
   const History h = reaction_diffusion(p, 101);
   Image img;
   const Rgb cream = hex(0xF1E4C6), sand = hex(0xE2C49A), ink = hex(0x4A2414), rust = hex(0x9A4A22);
-  for (int y = 0; y < SIZE; ++y)
-    for (int x = 0; x < SIZE; ++x) {
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
       const double a = h.a.at(x, y), b = h.b.at(x, y);
       Rgb c = ground(cream, sand, 11, x, y);
       c = mix(c, rust, 0.8 * smoothstep(0.32, 0.08, b));
@@ -318,13 +318,13 @@ Image bands() {
   Image img;
   const Rgb ivory = hex(0xF3E7CF), blush = hex(0xE9CDB0), chestnut = hex(0x7A3A1C),
             amber = hex(0xB8692E);
-  for (int y = 0; y < SIZE; ++y)
-    for (int x = 0; x < SIZE; ++x) {
-      const double u = double(x) / SIZE, v = double(y) / SIZE;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const double u = double(x) / kSize, v = double(y) / kSize;
       const double wander = (fbm(21, 2, 3, u * 0.5, v) - 0.5) * 10;
       double ink = 0, core = 0;
       for (const Band& b : list) {
-        const double d = ring_distance(x + wander, b.centre, SIZE);
+        const double d = ring_distance(x + wander, b.centre, kSize);
         const double edge = 1 - smoothstep(b.width * 0.5 - 1.5, b.width * 0.5 + 1.5, d);
         double strength = b.strength;
         if (b.dash > 0) strength *= smoothstep(b.dash - 0.1, b.dash + 0.1, fbm(22 + uint64_t(b.centre), 8, 2, u, v));
@@ -359,8 +359,8 @@ Image zigzag() {
   Image img;
   const Rgb apricot = hex(0xF6DEC4), rose = hex(0xEBBFA4), wine = hex(0x6E2119),
             brick = hex(0xA9452A);
-  for (int y = 0; y < SIZE; ++y)
-    for (int x = 0; x < SIZE; ++x) {
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
       const double a = h.a.at(x, y), b = h.b.at(x, y);
       Rgb c = ground(apricot, rose, 31, x, y);
       c = mix(c, brick, 0.2 * smoothstep(0.35, 0.1, b));
@@ -373,16 +373,16 @@ Image zigzag() {
 // Dots in rows along the growth direction, each a little irregular, with a
 // darker rim, over faint rosy bands.
 Image dots() {
-  constexpr int COLUMNS = 9, ROWS = 11;
+  constexpr int kColumns = 9, kRows = 11;
   struct Dot {
     double x, y, r;
   };
   std::vector<Dot> list;
   Rng rng(404);
-  for (int j = 0; j < ROWS; ++j)
-    for (int i = 0; i < COLUMNS; ++i) {
-      const double cx = (i + 0.5 + 0.18 * (rng.uniform() - 0.5)) * SIZE / COLUMNS;
-      const double cy = (j + 0.5 + (i % 2) * 0.5 + 0.3 * (rng.uniform() - 0.5)) * SIZE / ROWS;
+  for (int j = 0; j < kRows; ++j)
+    for (int i = 0; i < kColumns; ++i) {
+      const double cx = (i + 0.5 + 0.18 * (rng.uniform() - 0.5)) * kSize / kColumns;
+      const double cy = (j + 0.5 + (i % 2) * 0.5 + 0.3 * (rng.uniform() - 0.5)) * kSize / kRows;
       const double r = 3.5 + 5.5 * rng.uniform() * rng.uniform() + (rng.uniform() < 0.15 ? 3 : 0);
       if (rng.uniform() < 0.12) continue;  // a gap now and then
       list.push_back({cx, cy, r});
@@ -390,12 +390,12 @@ Image dots() {
   Image img;
   const Rgb ivory = hex(0xF5EBDA), rosy = hex(0xEDCFC0), umber = hex(0x5C2A17),
             sienna = hex(0x9C4F28);
-  for (int y = 0; y < SIZE; ++y)
-    for (int x = 0; x < SIZE; ++x) {
-      const double u = double(x) / SIZE, v = double(y) / SIZE;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const double u = double(x) / kSize, v = double(y) / kSize;
       double ink = 0, rim = 0;
       for (const Dot& d : list) {
-        const double dx = ring_distance(x, d.x, SIZE), dy = ring_distance(y, d.y, SIZE);
+        const double dx = ring_distance(x, d.x, kSize), dy = ring_distance(y, d.y, kSize);
         if (dx > d.r + 4 || dy > d.r + 4) continue;
         const double warp = 1 + 0.25 * (fbm(41, 16, 2, u, v) - 0.5);
         const double dist = std::sqrt(dx * dx + dy * dy * 1.15) * warp;
@@ -403,7 +403,7 @@ Image dots() {
         ink = std::max(ink, inside);
         rim = std::max(rim, inside * smoothstep(d.r * 0.45, d.r, dist));
       }
-      const double band = 0.5 + 0.5 * std::cos(2 * PI * (2 * u + 0.1 * fbm(42, 4, 2, u, v)));
+      const double band = 0.5 + 0.5 * std::cos(2 * kPi * (2 * u + 0.1 * fbm(42, 4, 2, u, v)));
       Rgb c = mix(ground(ivory, ivory, 43, x, y), rosy, 0.55 * smoothstep(0.55, 1.0, band));
       c = mix(c, mix(sienna, umber, rim), ink);
       img.at(x, y) = finish(c, 44, x, y);
@@ -416,13 +416,13 @@ Image chevrons() {
   Image img;
   const Rgb cream = hex(0xF4E3C3), caramel = hex(0xC98A4B), cocoa = hex(0x5A2E1A),
             honey = hex(0xE2B47A);
-  constexpr int VEES = 4, STRIPES = 6;
-  for (int y = 0; y < SIZE; ++y)
-    for (int x = 0; x < SIZE; ++x) {
-      const double u = double(x) / SIZE, v = double(y) / SIZE;
-      const double tri = std::fabs(fract(u * VEES) - 0.5) * 2;  // 0 at the tips, 1 between
+  constexpr int kVees = 4, kStripes = 6;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const double u = double(x) / kSize, v = double(y) / kSize;
+      const double tri = std::fabs(fract(u * kVees) - 0.5) * 2;  // 0 at the tips, 1 between
       const double jitter = (fbm(51, 4, 3, u, v) - 0.5) * 0.25;
-      const double phase = STRIPES * v + 0.9 * tri + jitter;
+      const double phase = kStripes * v + 0.9 * tri + jitter;
       const double f = fract(phase);
       Rgb c = ground(cream, honey, 52, x, y);
       // One broad dark band, a thin line and a pale gap in every stripe.
@@ -440,13 +440,13 @@ Image flames() {
   Image img;
   const Rgb peach = hex(0xF7DFC2), sand = hex(0xEACCA4), russet = hex(0x7E321A),
             orange = hex(0xC2622E);
-  constexpr int STREAKS = 6;
-  for (int y = 0; y < SIZE; ++y)
-    for (int x = 0; x < SIZE; ++x) {
-      const double u = double(x) / SIZE, v = double(y) / SIZE;
+  constexpr int kStreaks = 6;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const double u = double(x) / kSize, v = double(y) / kSize;
       const double warp = fbm(61, 2, 4, u, v) - 0.5;
-      const double sway = 0.22 * std::sin(2 * PI * (2 * u + 3 * warp)) + 1.2 * warp;
-      const double phase = STREAKS * v + sway;
+      const double sway = 0.22 * std::sin(2 * kPi * (2 * u + 3 * warp)) + 1.2 * warp;
+      const double phase = kStreaks * v + sway;
       const double d = std::fabs(fract(phase) - 0.5) * 2;  // 0 on the streak's spine
       const double lane = std::floor(phase);
       const double swell = fbm(62 + uint64_t(lane + 64), 4, 3, u, 0.0);
@@ -483,8 +483,8 @@ Image oblique_lines() {
   Image img;
   const Rgb shell = hex(0xF2DDD2), mauve = hex(0xDDB8AE), plum = hex(0x4B2027),
             clay = hex(0x8C4A3C);
-  for (int y = 0; y < SIZE; ++y)
-    for (int x = 0; x < SIZE; ++x) {
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
       const double a = h.a.at(x, y);
       Rgb c = ground(shell, mauve, 71, x, y);
       c = mix(c, mix(clay, plum, smoothstep(0.3, 0.7, a)), smoothstep(0.06, 0.3, a));
@@ -501,16 +501,16 @@ Image oblique_lines() {
 Image nacre() {
   Image img;
   const Rgb pearl = hex(0xF0ECE7), shade = hex(0xD9D6D8);
-  for (int y = 0; y < SIZE; ++y)
-    for (int x = 0; x < SIZE; ++x) {
-      const double u = double(x) / SIZE, v = double(y) / SIZE;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const double u = double(x) / kSize, v = double(y) / kSize;
       const double warp = fbm(81, 2, 4, u, v) - 0.5;
       // Sheets of sheen, long across the growth direction.
       const double sheet = fbm(85, 4, 4, u + 0.3 * warp, 2 * v + 0.6 * warp);
       const double sheen = smoothstep(0.35, 0.75, sheet);
       // Layer thickness, and the thin-film tints it gives.
       const double thickness = 1.5 * v + 1.4 * warp + 0.5 * fbm(82, 8, 3, u, v);
-      const double t = 2 * PI * 1.5 * thickness;
+      const double t = 2 * kPi * 1.5 * thickness;
       const Rgb tint = {0.5 + 0.5 * std::cos(t), 0.5 + 0.5 * std::cos(t - 2.1),
                         0.5 + 0.5 * std::cos(t - 4.2)};
       Rgb c = mix(shade, pearl, 0.35 + 0.65 * sheen);
@@ -528,8 +528,8 @@ Image nacre() {
 // ---- writing ----------------------------------------------------------------
 
 bool write_bmp(const std::string& path, const Image& img) {
-  const uint32_t row = SIZE * 3;  // a multiple of 4: no padding
-  const uint32_t pixels = row * SIZE;
+  const uint32_t row = kSize * 3;  // a multiple of 4: no padding
+  const uint32_t pixels = row * kSize;
   uint8_t header[54] = {'B', 'M'};
   auto put32 = [&](int at, uint32_t v) {
     for (int i = 0; i < 4; ++i) header[at + i] = uint8_t(v >> (8 * i));
@@ -537,17 +537,17 @@ bool write_bmp(const std::string& path, const Image& img) {
   put32(2, 54 + pixels);
   put32(10, 54);
   put32(14, 40);
-  put32(18, SIZE);
-  put32(22, SIZE);
+  put32(18, kSize);
+  put32(22, kSize);
   header[26] = 1;
   header[28] = 24;
   put32(34, pixels);
   put32(38, 2835);  // 72 dots per inch
   put32(42, 2835);
   std::vector<uint8_t> data(pixels);
-  for (int y = 0; y < SIZE; ++y)  // bottom-up: stored row 0 is image row 0
-    for (int x = 0; x < SIZE; ++x) {
-      const Rgb c = img.px[size_t(y) * SIZE + size_t(x)];
+  for (int y = 0; y < kSize; ++y)  // bottom-up: stored row 0 is image row 0
+    for (int x = 0; x < kSize; ++x) {
+      const Rgb c = img.px[size_t(y) * kSize + size_t(x)];
       uint8_t* p = &data[size_t(y) * row + size_t(x) * 3];
       p[0] = uint8_t(std::lround(clamp01(c.b) * 255));
       p[1] = uint8_t(std::lround(clamp01(c.g) * 255));

@@ -154,7 +154,7 @@ Replay g_replay;
 // The program's start-up, without the question: windowed 800 by 600.
 bool start_up() {
   if (chdir(ASSETS_DIR) != 0) return false;
-  start_gallery(false);
+  gallery::start_gallery(false);
   const RecordedFrame frame = read_frame(FRAME_RECORD_FILE);
   return !frame.calls.empty() && decode(frame, g_replay);
 }

@@ -24,6 +24,9 @@ long long now_ms() {
 
 }  // namespace
 
+// Takes the place of the GL library's function of the same name.
+extern "C" void glXSwapBuffers(void* display, unsigned long drawable);
+
 extern "C" void glXSwapBuffers(void* display, unsigned long drawable) {
   static long long swaps = 0;
   static long long last_report = 0;

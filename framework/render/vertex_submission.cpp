@@ -23,10 +23,11 @@ namespace {
 // nothing is recorded.
 TGLVECTOR edit_vertex(float X, float Y, float Z) {
   TGLVERTEX3F& rec = GLBASEVERTEX3F;
-  const int limit = rec.GLVERT3FMAX < GLVERT3F_SLOTS ? rec.GLVERT3FMAX : GLVERT3F_SLOTS;
+  const int limit =
+      rec.GLVERT3FMAX < framework::kGlvert3fSlots ? rec.GLVERT3FMAX : framework::kGlvert3fSlots;
   if (rec.GLVERT3FCOUNT < limit) rec.GLVERT3FCOUNT = rec.GLVERT3FCOUNT + 1;
   const int i = rec.GLVERT3FCOUNT;
-  if (i < 1 || i > GLVERT3F_SLOTS) return TGLVECTOR{X, Y, Z};
+  if (i < 1 || i > framework::kGlvert3fSlots) return TGLVECTOR{X, Y, Z};
 
   rec.GLVERT3FOFFSET[i] = GLVECTOR(X, Y, Z);
   TGLVECTOR& S = rec.GLVERT3FTMPSCALE[i];

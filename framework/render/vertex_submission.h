@@ -3,17 +3,21 @@
 
 #include "framework/render/vector_math.h"
 
-enum { GLVERT3F_SLOTS = 10000 };
+namespace framework {
+
+enum { kGlvert3fSlots = 10000 };
+
+}  // namespace framework
 
 // The capture record. Arrays are indexed by slot number 1..10000 (entry 0 is
 // never addressed by a slot; it keeps the 1-based numbering readable).
 struct TGLVERTEX3F {
-  TGLVECTOR GLVERT3F[GLVERT3F_SLOTS + 1];
-  TGLVECTOR GLVERT3FTMP[GLVERT3F_SLOTS + 1];
-  TGLVECTOR GLVERT3FTMPROTATE[GLVERT3F_SLOTS + 1];
-  TGLVECTOR GLVERT3FTMPPOSROT[GLVERT3F_SLOTS + 1];
-  TGLVECTOR GLVERT3FTMPSCALE[GLVERT3F_SLOTS + 1];
-  TGLVECTOR GLVERT3FOFFSET[GLVERT3F_SLOTS + 1];
+  TGLVECTOR GLVERT3F[framework::kGlvert3fSlots + 1];
+  TGLVECTOR GLVERT3FTMP[framework::kGlvert3fSlots + 1];
+  TGLVECTOR GLVERT3FTMPROTATE[framework::kGlvert3fSlots + 1];
+  TGLVECTOR GLVERT3FTMPPOSROT[framework::kGlvert3fSlots + 1];
+  TGLVECTOR GLVERT3FTMPSCALE[framework::kGlvert3fSlots + 1];
+  TGLVECTOR GLVERT3FOFFSET[framework::kGlvert3fSlots + 1];
   int GLVERT3FCOUNT;
   int GLVERT3FMAX;
   int GLVERT3FSETNUM;

@@ -8,7 +8,7 @@
 
 WNDCLASSEXA WINDOWCLASSEX;
 
-void register_image_button_class() {
+void framework::register_image_button_class() {
   if (GetClassInfoExA(nullptr, "IMAGEBUTTON", &WINDOWCLASSEX)) return;
   std::memset(&WINDOWCLASSEX, 0, sizeof WINDOWCLASSEX);
   // The size of the record as this platform lays it out.

@@ -3,4 +3,8 @@
 // not affect WINDOWREGISTER's result.
 #pragma once
 
+namespace framework {
+
 void register_image_button_class();
+
+}  // namespace framework

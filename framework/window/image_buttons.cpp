@@ -5,16 +5,16 @@
 #include <vector>
 
 std::string BMPTYPE;
-void (*region_request_observer)(DWORD, DWORD) = nullptr;
+void (*framework::region_request_observer)(DWORD, DWORD) = nullptr;
 
 namespace {
 
 // Property names of a button window.
-constexpr const char* NORMAL_BITMAP = "NORMALBITMAP";
-constexpr const char* HOVER_BITMAP = "HOVERBITMAP";
-constexpr const char* PRESS_BITMAP = "PRESSBITMAP";
-constexpr const char* HOVER_MODE = "HOVERMODEBYTE";
-constexpr const char* HOVER_REGION = "HOVERBUTTONREGION";
+constexpr const char* kNormalBitmapProperty = "NORMALBITMAP";
+constexpr const char* kHoverBitmapProperty = "HOVERBITMAP";
+constexpr const char* kPressBitmapProperty = "PRESSBITMAP";
+constexpr const char* kHoverModeProperty = "HOVERMODEBYTE";
+constexpr const char* kHoverRegionProperty = "HOVERBUTTONREGION";
 
 // A logical palette of 256 entries, laid out as LOGPALETTE.
 struct LogPalette256 {
@@ -56,7 +56,8 @@ constexpr RECT kEmptyBound{2147483647, 2147483647, 0, 0};
 
 // Makes a region of the rectangles gathered and merges it into `result`.
 void merge_region(const RectangleBuffer& buffer, HRGN& result) {
-  if (region_request_observer) region_request_observer(buffer.header().nCount, buffer.byte_size());
+  if (framework::region_request_observer)
+    framework::region_request_observer(buffer.header().nCount, buffer.byte_size());
   HRGN part = ExtCreateRegion(nullptr, buffer.byte_size(), buffer.data());
   if (result == nullptr) {
     result = part;
@@ -68,11 +69,11 @@ void merge_region(const RectangleBuffer& buffer, HRGN& result) {
 
 // ---- per-button data ---------------------------------------------------------------
 int button_state(HWND wnd) {
-  return int(reinterpret_cast<uintptr_t>(GetPropA(wnd, HOVER_MODE)));
+  return int(reinterpret_cast<uintptr_t>(GetPropA(wnd, kHoverModeProperty)));
 }
 
 void set_button_state(HWND wnd, int state) {
-  SetPropA(wnd, HOVER_MODE, reinterpret_cast<HANDLE>(uintptr_t(state)));
+  SetPropA(wnd, kHoverModeProperty, reinterpret_cast<HANDLE>(uintptr_t(state)));
 }
 
 // Loads one state image into a memory device context with its palette
@@ -123,27 +124,29 @@ void on_create(HWND wnd) {
   GetWindowRect(GetParent(wnd), &r1);
   MoveWindow(wnd, r.left - r1.left - 3, r.top - r1.top - 19, bm.bmWidth, bm.bmHeight, FALSE);
 
-  if (normal_dc) SetPropA(wnd, NORMAL_BITMAP, normal_dc);
-  if (HDC dc = load_state_image(BMPTYPE + "H" + ".BMP")) SetPropA(wnd, HOVER_BITMAP, dc);
-  if (HDC dc = load_state_image(BMPTYPE + "P" + ".BMP")) SetPropA(wnd, PRESS_BITMAP, dc);
-  set_button_state(wnd, BUTTON_NORMAL);
+  if (normal_dc) SetPropA(wnd, kNormalBitmapProperty, normal_dc);
+  if (HDC dc = load_state_image(BMPTYPE + "H" + ".BMP")) SetPropA(wnd, kHoverBitmapProperty, dc);
+  if (HDC dc = load_state_image(BMPTYPE + "P" + ".BMP")) SetPropA(wnd, kPressBitmapProperty, dc);
+  set_button_state(wnd, framework::kButtonNormal);
 
-  HRGN rgn = BITMAPTOREGION(normal.c_str(), button_key_colour, button_key_tolerance);
+  HRGN rgn =
+      BITMAPTOREGION(normal.c_str(), framework::kButtonKeyColour, framework::kButtonKeyTolerance);
   if (rgn != nullptr) {
     // The window owns its region from here on; hit-testing uses a copy.
     SetWindowRgn(wnd, rgn, FALSE);
-    if (HRGN hit = BITMAPTOREGION(normal.c_str(), button_key_colour, button_key_tolerance))
-      SetPropA(wnd, HOVER_REGION, hit);
+    if (HRGN hit = BITMAPTOREGION(normal.c_str(), framework::kButtonKeyColour,
+                                  framework::kButtonKeyTolerance))
+      SetPropA(wnd, kHoverRegionProperty, hit);
   }
 }
 
 void on_destroy(HWND wnd) {
-  RemovePropA(wnd, HOVER_MODE);
-  if (HANDLE rgn = GetPropA(wnd, HOVER_REGION)) DeleteObject(static_cast<HRGN>(rgn));
-  RemovePropA(wnd, HOVER_REGION);
-  release_state_image(wnd, PRESS_BITMAP);
-  release_state_image(wnd, HOVER_BITMAP);
-  release_state_image(wnd, NORMAL_BITMAP);
+  RemovePropA(wnd, kHoverModeProperty);
+  if (HANDLE rgn = GetPropA(wnd, kHoverRegionProperty)) DeleteObject(static_cast<HRGN>(rgn));
+  RemovePropA(wnd, kHoverRegionProperty);
+  release_state_image(wnd, kPressBitmapProperty);
+  release_state_image(wnd, kHoverBitmapProperty);
+  release_state_image(wnd, kNormalBitmapProperty);
 }
 
 void on_paint(HWND wnd) {
@@ -151,14 +154,14 @@ void on_paint(HWND wnd) {
   GetWindowRect(wnd, &r);
   HDC source = nullptr;
   switch (button_state(wnd)) {
-    case BUTTON_NORMAL:
-      source = static_cast<HDC>(GetPropA(wnd, NORMAL_BITMAP));
+    case framework::kButtonNormal:
+      source = static_cast<HDC>(GetPropA(wnd, kNormalBitmapProperty));
       break;
-    case BUTTON_HOVER:
-      source = static_cast<HDC>(GetPropA(wnd, HOVER_BITMAP));
+    case framework::kButtonHover:
+      source = static_cast<HDC>(GetPropA(wnd, kHoverBitmapProperty));
       break;
-    case BUTTON_PRESSED:
-      source = static_cast<HDC>(GetPropA(wnd, PRESS_BITMAP));
+    case framework::kButtonPressed:
+      source = static_cast<HDC>(GetPropA(wnd, kPressBitmapProperty));
       break;
     default:
       break;
@@ -173,19 +176,20 @@ void on_paint(HWND wnd) {
 }
 
 void on_mouse_move(HWND wnd, WPARAM wparam, LPARAM lparam) {
-  HRGN rgn = static_cast<HRGN>(GetPropA(wnd, HOVER_REGION));
+  HRGN rgn = static_cast<HRGN>(GetPropA(wnd, kHoverRegionProperty));
   const int state = button_state(wnd);
   if (rgn == nullptr || state == 0) return;
-  const int x = LOWORD(uintptr_t(lparam));
-  const int y = HIWORD(uintptr_t(lparam));
+  const int x = platform::lparam_x(lparam);
+  const int y = platform::lparam_y(lparam);
   if (PtInRegion(rgn, x, y)) {
-    if (state != BUTTON_NORMAL) return;
-    set_button_state(wnd, (wparam & (MK_LBUTTON | MK_RBUTTON)) ? BUTTON_PRESSED : BUTTON_HOVER);
+    if (state != framework::kButtonNormal) return;
+    set_button_state(wnd, (wparam & (MK_LBUTTON | MK_RBUTTON)) ? framework::kButtonPressed
+                                                               : framework::kButtonHover);
     // Holding the capture lets the button see the move that leaves it.
     SetCapture(wnd);
     InvalidateRect(wnd, nullptr, FALSE);
   } else {
-    set_button_state(wnd, BUTTON_NORMAL);
+    set_button_state(wnd, framework::kButtonNormal);
     ReleaseCapture();
     InvalidateRect(wnd, nullptr, FALSE);
   }
@@ -196,7 +200,7 @@ void on_mouse_move(HWND wnd, WPARAM wparam, LPARAM lparam) {
 HBITMAP LOADBMPFROMFILE(const char* FILENAME, HPALETTE* PAL) {
   HANDLE loaded = LoadImageA(GetModuleHandleA(nullptr), FILENAME, IMAGE_BITMAP, 0, 0,
                              LR_LOADFROMFILE | LR_CREATEDIBSECTION);
-  HBITMAP bitmap = bitmap_from_handle(loaded);
+  HBITMAP bitmap = platform::bitmap_from_handle(loaded);
   if (bitmap == nullptr) return nullptr;
   BITMAP bm{};
   GetObjectA(bitmap, sizeof bm, &bm);
@@ -315,7 +319,7 @@ HRGN BITMAPTOREGION(const char* BMPNAME, DWORD TRANSCOLOR, BYTE TOLERANCE) {
         bound.bottom = std::max<LONG>(bound.bottom, Y + 1);
         ++header.nCount;
         buffer.set_header(header);
-        if (header.nCount == REGION_REQUEST_RECTS) {
+        if (header.nCount == framework::kRegionRequestRects) {
           merge_region(buffer, RSLT);
           header.nCount = 0;
           header.rcBound = kEmptyBound;
@@ -352,13 +356,13 @@ LRESULT HOVERBUTTONHANDLER(HWND WND, UINT IMSG, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_LBUTTONDOWN:
       SetCapture(WND);
-      set_button_state(WND, BUTTON_PRESSED);
+      set_button_state(WND, framework::kButtonPressed);
       InvalidateRect(WND, nullptr, FALSE);
       return 0;
     case WM_LBUTTONUP:
-      if (button_state(WND) == BUTTON_PRESSED)
+      if (button_state(WND) == framework::kButtonPressed)
         PostMessageA(GetParent(WND), WM_COMMAND, WPARAM(GetDlgCtrlID(WND)) & 0xFFFF, 0);
-      set_button_state(WND, BUTTON_NORMAL);
+      set_button_state(WND, framework::kButtonNormal);
       ReleaseCapture();
       InvalidateRect(WND, nullptr, FALSE);
       return 0;

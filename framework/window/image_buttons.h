@@ -22,17 +22,21 @@ extern std::string BMPTYPE;
 
 // Growth step, in rectangles, of BITMAPTOREGION's rectangle buffer.
 enum : int { ALLOC_UNIT = 100 };
+namespace framework {
+
 // BITMAPTOREGION makes a region, and merges it into the result, every time
 // this many rectangles have been gathered.
-enum : int { REGION_REQUEST_RECTS = 2000 };
+enum : int { kRegionRequestRects = 2000 };
 
 // Key colour of the buttons (red 255, green 0, blue 255 in the 0x00BBGGRR
 // layout) and its tolerance.
-constexpr DWORD button_key_colour = 16711935;
-constexpr BYTE button_key_tolerance = 1;
+constexpr DWORD kButtonKeyColour = 16711935;
+constexpr BYTE kButtonKeyTolerance = 1;
 
 // Button states, the value of the "HOVERMODEBYTE" property.
-enum : int { BUTTON_NORMAL = 1, BUTTON_HOVER = 2, BUTTON_PRESSED = 3 };
+enum : int { kButtonNormal = 1, kButtonHover = 2, kButtonPressed = 3 };
+
+}  // namespace framework
 
 // The window procedure of class "IMAGEBUTTON".
 LRESULT HOVERBUTTONHANDLER(HWND WND, UINT IMSG, WPARAM wparam, LPARAM lparam);
@@ -49,7 +53,11 @@ HBITMAP LOADBMPFROMFILE(const char* FILENAME, HPALETTE* PAL);
 // The caller owns the region.
 HRGN BITMAPTOREGION(const char* BMPNAME, DWORD TRANSCOLOR, BYTE TOLERANCE);
 
+namespace framework {
+
 // Sees every region request BITMAPTOREGION makes: the rectangles in it and
 // the byte size of the rectangle buffer it comes from. Null unless a test
 // sets it.
 extern void (*region_request_observer)(DWORD rect_count, DWORD buffer_bytes);
+
+}  // namespace framework

@@ -28,10 +28,10 @@ void (*CREATEMENUBAR)() = nullptr;
 bool SHOWSTATUSBAR = false;
 HWND HSTATUS = nullptr;
 HWND AWND = nullptr;
-char FILENAME[FILENAME_CHARS] = {};
-int STATUSITEM[MAX_STATUS_ITEMS + 1] = {};
+char FILENAME[framework::kFilenameChars] = {};
+int STATUSITEM[framework::kMaxStatusItems + 1] = {};
 int MAXSTATUSITEM = 0;
-int EDGES[MAX_STATUS_ITEMS + 1] = {};
+int EDGES[framework::kMaxStatusItems + 1] = {};
 DWORD START = 0;
 bool FOGONOFF = false;
 unsigned int OBJNULL = 0;
@@ -114,7 +114,7 @@ bool WINDOWREGISTER() {
   wc.lpszMenuName = nullptr;
   wc.lpszClassName = WINDOW_CLASS;
   const ATOM atom = RegisterClassA(&wc);
-  register_image_button_class();
+  framework::register_image_button_class();
   return (atom & 0xFFFF) != 0;
 }
 
@@ -138,7 +138,7 @@ HWND WINDOWCREATE(const char* PCAPPLICATIONNAME) {
   return window;
 }
 
-PIXELFORMATDESCRIPTOR pixel_format_request() {
+PIXELFORMATDESCRIPTOR framework::pixel_format_request() {
   PIXELFORMATDESCRIPTOR pfd;
   std::memset(&pfd, 0, sizeof pfd);
   const BYTE bits = static_cast<BYTE>(BITS);
@@ -160,7 +160,7 @@ PIXELFORMATDESCRIPTOR pixel_format_request() {
 bool WINDOWINIT(HWND HPARENT) {
   int FUNCTIONERROR = 0;
   DCWINDOW = GetDC(HPARENT);
-  const PIXELFORMATDESCRIPTOR PFD = pixel_format_request();
+  const PIXELFORMATDESCRIPTOR PFD = framework::pixel_format_request();
   const int IFORMAT = ChoosePixelFormat(DCWINDOW, &PFD);
   if (IFORMAT == 0) FUNCTIONERROR = 1;
   SetPixelFormat(DCWINDOW, IFORMAT, &PFD);
@@ -173,12 +173,13 @@ bool WINDOWINIT(HWND HPARENT) {
 HWND CREATESTATUSBAR(HWND PARENT) {
   std::memset(FILENAME, 0, sizeof FILENAME);
   std::strcpy(FILENAME, "Percorso file");
-  AWND = CreateStatusWindowA(LONG(WS_CHILD | WS_VISIBLE), FILENAME, PARENT, STATUS_BAR_ID);
+  AWND =
+      CreateStatusWindowA(LONG(WS_CHILD | WS_VISIBLE), FILENAME, PARENT, framework::kStatusBarId);
   if (AWND != nullptr) {
     // The part count is kept within the table so the copy cannot run past it.
     int parts = MAXSTATUSITEM;
     if (parts < 0) parts = 0;
-    if (parts > MAX_STATUS_ITEMS) parts = MAX_STATUS_ITEMS;
+    if (parts > framework::kMaxStatusItems) parts = framework::kMaxStatusItems;
     for (int i = 1; i <= parts; ++i) EDGES[i] = STATUSITEM[i];
     SendMessageA(AWND, SB_SETPARTS, WPARAM(parts), reinterpret_cast<LPARAM>(&EDGES[1]));
   }

@@ -53,20 +53,28 @@ extern bool SHOWSTATUSBAR;
 extern HWND HSTATUS;
 extern HWND AWND;
 
-enum { FILENAME_CHARS = 261, MAX_STATUS_ITEMS = 20 };
-extern char FILENAME[FILENAME_CHARS];
+namespace framework {
+
+enum { kFilenameChars = 261, kMaxStatusItems = 20 };
+
+}  // namespace framework
+extern char FILENAME[framework::kFilenameChars];
 // Right edges of the status-bar parts, entries 1..20 (entry 0 unused).
-extern int STATUSITEM[MAX_STATUS_ITEMS + 1];
+extern int STATUSITEM[framework::kMaxStatusItems + 1];
 extern int MAXSTATUSITEM;
-extern int EDGES[MAX_STATUS_ITEMS + 1];
+extern int EDGES[framework::kMaxStatusItems + 1];
 
 extern DWORD START;
 extern bool FOGONOFF;
 extern unsigned int OBJNULL;
 extern const char* VRLVERSION;
 
+namespace framework {
+
 // Control identifier of the status bar.
-enum : UINT { STATUS_BAR_ID = 30482 };
+enum : UINT { kStatusBarId = 30482 };
+
+}  // namespace framework
 
 // Records the cursor and icon choice and resets some framework state; call
 // once, before CREATEOGLWINDOW.
@@ -90,6 +98,10 @@ HWND WINDOWCREATE(const char* PCAPPLICATIONNAME);
 bool WINDOWINIT(HWND HPARENT);
 HWND CREATESTATUSBAR(HWND PARENT);
 
+namespace framework {
+
 // The pixel-format request WINDOWINIT hands to the platform, built from BITS
 // and PIXEL_FORMAT_FLAGS.
 PIXELFORMATDESCRIPTOR pixel_format_request();
+
+}  // namespace framework

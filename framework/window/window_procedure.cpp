@@ -7,7 +7,7 @@
 #include "framework/window/window_lifecycle.h"
 
 bool ACTIVE = false;
-int32_t SETKEY[SETKEY_LAST + 1] = {};
+int32_t SETKEY[framework::kLastKeyCode + 1] = {};
 bool MOUSEFREE = false;
 bool LEFTMOUSEDOWN = false, LEFTMOUSEDOWN2 = false;
 bool RIGHTMOUSEDOWN = false, RIGHTMOUSEDOWN2 = false;
@@ -28,16 +28,11 @@ MSG MSG_ = {};
 
 namespace {
 
-constexpr int32_t KEY_DOWN = -1;  // all bits set
-
-// Client coordinates packed x low, y high; each half is signed, so a captured
-// drag left of or above the window gives a negative position.
-int lparam_x(LPARAM lparam) { return static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lparam))); }
-int lparam_y(LPARAM lparam) { return static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lparam))); }
+constexpr int32_t kKeyDown = -1;  // all bits set
 
 // Key codes beyond the table are ignored rather than written past its end.
 void set_key(WPARAM code, int32_t value) {
-  if (code <= SETKEY_LAST) SETKEY[code] = value;
+  if (code <= framework::kLastKeyCode) SETKEY[code] = value;
 }
 
 // Increments are computed in double from the integer offsets and stored back
@@ -51,8 +46,8 @@ float clamp_tilt(float value) {
 }
 
 void mouse_move(LPARAM lparam) {
-  const int x = lparam_x(lparam);
-  const int y = lparam_y(lparam);
+  const int x = platform::lparam_x(lparam);
+  const int y = platform::lparam_y(lparam);
   SETOMX = x;
   SETOMY = y;
   if (LEFTMOUSEDOWN) {
@@ -75,13 +70,13 @@ void mouse_move(LPARAM lparam) {
     GetCursorPos(&MPOS);
     const POINT centre = {WIDTH / 2, HEIGHT / 2};
     SetCursorPos(centre.X, centre.Y);
-    apply_free_look(MPOS, centre);
+    framework::apply_free_look(MPOS, centre);
   }
 }
 
 }  // namespace
 
-void apply_free_look(POINT cursor, POINT centre) {
+void framework::apply_free_look(POINT cursor, POINT centre) {
   const double turn = (double(cursor.X) - centre.X) / 100 * MSPEED;
   const double tilt = (double(centre.Y) - cursor.Y) / 100 * MSPEED;
   add_to(XROT, turn);
@@ -90,7 +85,7 @@ void apply_free_look(POINT cursor, POINT centre) {
   YROT2 = clamp_tilt(static_cast<float>(YROT2 - tilt));
 }
 
-int frame_rate_step() {
+int framework::frame_rate_step() {
   // The product is formed in double so a large count cannot overflow; the
   // rate is rounded to nearest, ties to even, and kept within 32 bits.
   const double n = double(FORCEFPS) * 1000.0 * double(FPSCOUNT);
@@ -109,7 +104,7 @@ int frame_rate_step() {
   return FPSCOUNT;
 }
 
-std::string frame_rate_title(int rate) {
+std::string framework::frame_rate_title(int rate) {
   std::string title = SETTITLENAME ? SETTITLENAME : "";
   title += " - FPS [";
   title += std::to_string(rate);
@@ -141,7 +136,7 @@ LRESULT GLWNDPROC(HWND WINDOW, UINT AMESSAGE, WPARAM wparam, LPARAM lparam) {
         SendMessageA(HWINDOW, WM_DESTROY, 0, 0);
         return 0;
       }
-      set_key(wparam, KEY_DOWN);
+      set_key(wparam, kKeyDown);
       break;
     case WM_KEYUP:
       set_key(wparam, 0);
@@ -152,7 +147,7 @@ LRESULT GLWNDPROC(HWND WINDOW, UINT AMESSAGE, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_TIMER:
       if (VIEWFPS && wparam == WPARAM(FPS_TIMER)) {
-        const std::string title = frame_rate_title(frame_rate_step());
+        const std::string title = framework::frame_rate_title(framework::frame_rate_step());
         SetWindowTextA(HWINDOW, title.c_str());
         FPSCOUNT = 0;
       }
@@ -164,8 +159,8 @@ LRESULT GLWNDPROC(HWND WINDOW, UINT AMESSAGE, WPARAM wparam, LPARAM lparam) {
       ReleaseCapture();
       SetCapture(HWINDOW);
       LEFTMOUSEDOWN = LEFTMOUSEDOWN2 = true;
-      XCOORD = SETMX = lparam_x(lparam);
-      YCOORD = SETMY = lparam_y(lparam);
+      XCOORD = SETMX = platform::lparam_x(lparam);
+      YCOORD = SETMY = platform::lparam_y(lparam);
       break;
     case WM_LBUTTONUP:
       ReleaseCapture();
@@ -176,7 +171,7 @@ LRESULT GLWNDPROC(HWND WINDOW, UINT AMESSAGE, WPARAM wparam, LPARAM lparam) {
       ReleaseCapture();
       SetCapture(HWINDOW);
       RIGHTMOUSEDOWN = RIGHTMOUSEDOWN2 = true;
-      ZCOORD = lparam_y(lparam);
+      ZCOORD = platform::lparam_y(lparam);
       break;
     case WM_RBUTTONUP:
       ReleaseCapture();

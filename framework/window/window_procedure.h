@@ -9,11 +9,15 @@
 #include "platform/types.h"
 #include "platform/window.h"
 
-enum { SETKEY_LAST = 500 };
+namespace framework {
+
+enum { kLastKeyCode = 500 };
+
+}  // namespace framework
 
 extern bool ACTIVE;
 // Indexed by virtual-key code; all bits set while the key is down.
-extern int32_t SETKEY[SETKEY_LAST + 1];
+extern int32_t SETKEY[framework::kLastKeyCode + 1];
 extern bool MOUSEFREE;
 extern bool LEFTMOUSEDOWN, LEFTMOUSEDOWN2;
 extern bool RIGHTMOUSEDOWN, RIGHTMOUSEDOWN2;
@@ -44,6 +48,8 @@ void SETGLMSG();
 
 // Pieces of the procedure, usable on their own.
 
+namespace framework {
+
 // The free-look turn for a cursor read at `cursor` while the pointer is held
 // at `centre` (screen pixels): XROT/XROT2 without limit, YROT/YROT2 within
 // -60..60.
@@ -57,3 +63,5 @@ int frame_rate_step();
 // The title that shows a frame rate: SETTITLENAME, " - FPS [", the digits,
 // "]".
 std::string frame_rate_title(int rate);
+
+}  // namespace framework

@@ -20,6 +20,8 @@
 
 #include "platform/window_record.h"
 
+namespace platform::egl {
+
 #ifndef EGL_PLATFORM_SURFACELESS_MESA
 #define EGL_PLATFORM_SURFACELESS_MESA 0x31DD
 #endif
@@ -81,7 +83,7 @@ class EglBackend final : public EglOffscreenBackend {
   }
 
   void show_window(PlatformWindow* w, bool show) override {
-    if (show && is_top_level(w)) foreground_ = w;
+    if (show && platform::is_top_level(w)) foreground_ = w;
     if (!show && foreground_ == w) foreground_ = nullptr;
   }
 
@@ -143,7 +145,7 @@ class EglBackend final : public EglOffscreenBackend {
   void flush() override {}
 
   // ---- OpenGL binding ----
-  const std::vector<PixelFormatCandidate>& pixel_formats() override {
+  const std::vector<platform::PixelFormatCandidate>& pixel_formats() override {
     open();
     return candidates_;
   }
@@ -281,7 +283,7 @@ class EglBackend final : public EglOffscreenBackend {
       const EGLint green = attribute(config, EGL_GREEN_SIZE);
       const EGLint blue = attribute(config, EGL_BLUE_SIZE);
       const EGLint alpha = attribute(config, EGL_ALPHA_SIZE);
-      PixelFormatCandidate cand;
+      platform::PixelFormatCandidate cand;
       PIXELFORMATDESCRIPTOR& p = cand.pfd;
       p.nSize = sizeof(PIXELFORMATDESCRIPTOR);
       p.nVersion = 1;
@@ -338,7 +340,7 @@ class EglBackend final : public EglOffscreenBackend {
   std::string failure_;
   EGLDisplay display_ = EGL_NO_DISPLAY;
   std::vector<EGLConfig> configs_;
-  std::vector<PixelFormatCandidate> candidates_;
+  std::vector<platform::PixelFormatCandidate> candidates_;
   std::unordered_map<unsigned long, Surface> surfaces_;
   unsigned long next_native_ = 1;
   PlatformWindow* current_window_ = nullptr;
@@ -355,3 +357,5 @@ EglOffscreenBackend& egl_offscreen_backend() {
   static EglBackend* backend = new EglBackend();
   return *backend;
 }
+
+}  // namespace platform::egl

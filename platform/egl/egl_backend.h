@@ -9,7 +9,9 @@
 
 #include "platform/window_backend.h"
 
-class EglOffscreenBackend : public WindowBackend {
+namespace platform::egl {
+
+class EglOffscreenBackend : public platform::WindowBackend {
  public:
   // The size the backend reports as the screen's; full-screen windows take it.
   virtual void set_screen_size(int width, int height) = 0;
@@ -19,5 +21,7 @@ class EglOffscreenBackend : public WindowBackend {
 };
 
 // The process's offscreen backend; it opens EGL on first use. A program
-// selects it with set_window_backend(&egl_offscreen_backend()).
+// selects it with platform::set_window_backend(&egl_offscreen_backend()).
 EglOffscreenBackend& egl_offscreen_backend();
+
+}  // namespace platform::egl

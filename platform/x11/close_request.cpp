@@ -7,7 +7,7 @@ namespace platform::x11 {
 
 bool send_close_request(HWND window) {
   X11Connection* c = x11();
-  PlatformWindow* w = window_from_handle(window);
+  PlatformWindow* w = platform::window_from_handle(window);
   if (c == nullptr || w == nullptr || w->native == 0) return false;
   XEvent event{};
   event.xclient.type = ClientMessage;

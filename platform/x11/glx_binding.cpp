@@ -13,7 +13,7 @@ namespace {
 struct Formats {
   bool loaded = false;
   std::vector<GLXFBConfig> configs;
-  std::vector<PixelFormatCandidate> candidates;
+  std::vector<platform::PixelFormatCandidate> candidates;
 };
 
 Formats& formats() {
@@ -66,7 +66,7 @@ void load(Formats& f) {
     XVisualInfo* vi = glXGetVisualFromFBConfig(d, config);
     if (vi == nullptr) continue;
 
-    PixelFormatCandidate cand;
+    platform::PixelFormatCandidate cand;
     PIXELFORMATDESCRIPTOR& p = cand.pfd;
     p.nSize = sizeof(PIXELFORMATDESCRIPTOR);
     p.nVersion = 1;
@@ -124,7 +124,7 @@ GLXFBConfig config_of(int format) {
 
 }  // namespace
 
-const std::vector<PixelFormatCandidate>& glx_pixel_formats() {
+const std::vector<platform::PixelFormatCandidate>& glx_pixel_formats() {
   Formats& f = formats();
   if (!f.loaded) load(f);
   return f.candidates;

@@ -11,7 +11,7 @@ namespace platform::x11 {
 
 // The window-capable RGBA and colour-index framebuffer configurations of the
 // screen, in the server's order; format i + 1 is entry i. Empty without GLX.
-const std::vector<PixelFormatCandidate>& glx_pixel_formats();
+const std::vector<platform::PixelFormatCandidate>& glx_pixel_formats();
 // The visual of a format (free with XFree), null for a bad index.
 XVisualInfo* glx_visual(int format);
 void* glx_create_context(int format);

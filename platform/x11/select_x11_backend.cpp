@@ -5,7 +5,7 @@
 namespace {
 
 const bool x11_backend_selected = [] {
-  set_default_window_backend(&platform::x11::x11_window_backend());
+  platform::set_default_window_backend(&platform::x11::x11_window_backend());
   return true;
 }();
 

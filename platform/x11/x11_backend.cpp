@@ -145,7 +145,7 @@ bool make_native(X11Connection* c, PlatformWindow* w, Visual* visual, int depth,
     }
   }
   if (w->window_class) {
-    if (Cursor* cursor = cursor_from_handle(w->window_class->cursor)) {
+    if (Cursor* cursor = platform::cursor_from_handle(w->window_class->cursor)) {
       if (const unsigned long xc = x11_cursor(cursor)) XDefineCursor(c->display, xw, xc);
     }
   }
@@ -187,7 +187,7 @@ void map_pending_windows(X11Connection* c) {
     if (w->native && w->visible) map_and_focus(c, w);
 }
 
-class X11Backend : public WindowBackend {
+class X11Backend : public platform::WindowBackend {
  public:
   bool create_window(PlatformWindow* w) override {
     X11Connection* c = x11();
@@ -439,7 +439,7 @@ class X11Backend : public WindowBackend {
     x11_set_window_shape(w, rects);
   }
 
-  const std::vector<PixelFormatCandidate>& pixel_formats() override {
+  const std::vector<platform::PixelFormatCandidate>& pixel_formats() override {
     return glx_pixel_formats();
   }
 
@@ -533,7 +533,7 @@ class X11Backend : public WindowBackend {
     XDestroyWindow(c->display, old_native);
     if (old_info.colormap) XFreeColormap(c->display, old_info.colormap);
     if (had_grab) grab_pointer(w);
-    invalidate_window(w, nullptr, true);
+    platform::invalidate_window(w, nullptr, true);
     XFlush(c->display);
     return true;
   }

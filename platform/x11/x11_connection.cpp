@@ -171,14 +171,14 @@ int x11_text_height() {
 int x11_text_width(const std::string& cp1252) {
   X11Connection* c = x11();
   if (c == nullptr || c->font == nullptr) return 6 * static_cast<int>(cp1252.size());
-  const std::string latin1 = cp1252_to_latin1(cp1252);
+  const std::string latin1 = platform::cp1252_to_latin1(cp1252);
   return XTextWidth(c->font, latin1.data(), static_cast<int>(latin1.size()));
 }
 
 void x11_draw_text(Drawable drawable, GC gc, int x, int top, const std::string& cp1252) {
   X11Connection* c = x11();
   if (c == nullptr || c->font == nullptr) return;
-  const std::string latin1 = cp1252_to_latin1(cp1252);
+  const std::string latin1 = platform::cp1252_to_latin1(cp1252);
   XSetFont(c->display, gc, c->font->fid);
   XDrawString(c->display, drawable, gc, x, top + c->font->ascent, latin1.data(),
               static_cast<int>(latin1.size()));

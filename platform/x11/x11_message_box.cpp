@@ -46,7 +46,7 @@ struct Layout {
   std::vector<XRectangle> buttons;
 };
 
-Layout lay_out(const MessageBoxModel& model, const std::string& text) {
+Layout lay_out(const platform::MessageBoxModel& model, const std::string& text) {
   Layout l;
   l.lines = message_box_lines(text, kMaxTextWidth, x11_dialog_text_width);
   l.line_height = x11_dialog_text_height() + 2;
@@ -95,7 +95,7 @@ int hit_button(const Layout& l, int x, int y) {
 
 class Dialog {
  public:
-  Dialog(X11Connection* c, const MessageBoxModel& model, const Layout& layout)
+  Dialog(X11Connection* c, const platform::MessageBoxModel& model, const Layout& layout)
       : c_(c), model_(model), layout_(layout), visual_(DefaultVisual(c->display, c->screen)) {}
 
   ~Dialog() {
@@ -196,26 +196,26 @@ class Dialog {
   }
 
  private:
-  static BoxKey box_key(XKeyEvent& key) {
+  static platform::BoxKey box_key(XKeyEvent& key) {
     const KeySym sym = XLookupKeysym(&key, 0);
     switch (sym) {
       case XK_Tab:
-        return (key.state & ShiftMask) ? BoxKey::kShiftTab : BoxKey::kTab;
+        return (key.state & ShiftMask) ? platform::BoxKey::kShiftTab : platform::BoxKey::kTab;
       case XK_ISO_Left_Tab:
-        return BoxKey::kShiftTab;
+        return platform::BoxKey::kShiftTab;
       case XK_Return:
       case XK_KP_Enter:
-        return BoxKey::kReturn;
+        return platform::BoxKey::kReturn;
       case XK_space:
-        return BoxKey::kSpace;
+        return platform::BoxKey::kSpace;
       case XK_Escape:
-        return BoxKey::kEscape;
+        return platform::BoxKey::kEscape;
       case XK_s:
-        return BoxKey::kLetterS;
+        return platform::BoxKey::kLetterS;
       case XK_n:
-        return BoxKey::kLetterN;
+        return platform::BoxKey::kLetterN;
       default:
-        return BoxKey::kOther;
+        return platform::BoxKey::kOther;
     }
   }
 
@@ -299,7 +299,7 @@ class Dialog {
   }
 
   X11Connection* c_;
-  MessageBoxModel model_;
+  platform::MessageBoxModel model_;
   Layout layout_;
   Visual* visual_;
   Window window_ = 0;

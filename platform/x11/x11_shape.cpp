@@ -59,7 +59,7 @@ void x11_set_window_shape(PlatformWindow* w, const std::vector<RECT>* rects) {
 
 bool x11_window_shape(HWND window, std::vector<RECT>* rects) {
   X11Connection* c = shape_connection();
-  PlatformWindow* w = window_from_handle(window);
+  PlatformWindow* w = platform::window_from_handle(window);
   if (c == nullptr || w == nullptr || w->native == 0 || rects == nullptr) return false;
   Bool bounding = False, clip = False;
   int bx, by, cx, cy;

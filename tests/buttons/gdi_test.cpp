@@ -12,7 +12,7 @@
 
 namespace {
 
-std::vector<RECT> rects_of(HRGN r) { return region_from_handle(r)->rects; }
+std::vector<RECT> rects_of(HRGN r) { return platform::region_from_handle(r)->rects; }
 
 // A region description of the rectangles, its header saying `count`
 // rectangles (the real number unless given).
@@ -256,7 +256,7 @@ LRESULT plain_procedure(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindow
 class WindowShapes : public testing::Test {
  protected:
   void SetUp() override {
-    previous_ = set_window_backend(&backend_);
+    previous_ = platform::set_window_backend(&backend_);
     WNDCLASSEXA known;
     if (!GetClassInfoExA(nullptr, "GdiTestWindow", &known)) {
       WNDCLASSA wc{};
@@ -272,10 +272,10 @@ class WindowShapes : public testing::Test {
     DestroyWindow(window_);
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-    set_window_backend(previous_);
+    platform::set_window_backend(previous_);
   }
-  HeadlessBackend backend_;
-  WindowBackend* previous_ = nullptr;
+  platform::HeadlessBackend backend_;
+  platform::WindowBackend* previous_ = nullptr;
   HWND window_ = nullptr;
 };
 
@@ -296,13 +296,13 @@ TEST_F(WindowShapes, TheWindowOwnsItsRegion) {
 
   // A new shape replaces (and frees) the old one; null makes it rectangular.
   EXPECT_EQ(SetWindowRgn(window_, CreateRectRgn(1, 1, 2, 2), TRUE), 1);
-  EXPECT_FALSE(is_gdi_object(shape));
+  EXPECT_FALSE(platform::is_gdi_object(shape));
   EXPECT_TRUE(window_->invalid);
   EXPECT_EQ(SetWindowRgn(window_, nullptr, FALSE), 1);
   EXPECT_EQ(GetWindowRgn(window_, copy), RGN_ERROR);
   EXPECT_EQ(SetWindowRgn(window_, copy, FALSE), 1);
   DestroyWindow(window_);
-  EXPECT_FALSE(is_gdi_object(copy));  // went with its window
+  EXPECT_FALSE(platform::is_gdi_object(copy));  // went with its window
 }
 
 TEST_F(WindowShapes, CopyOntoAWindowIsClippedToItsClientArea) {
@@ -312,8 +312,8 @@ TEST_F(WindowShapes, CopyOntoAWindowIsClippedToItsClientArea) {
   SelectObject(from, image);
   EXPECT_TRUE(BitBlt(GetDC(window_), 5, 6, 50, 50, from, 0, 0, SRCCOPY));
   ASSERT_FALSE(backend_.drawn.empty());
-  const HeadlessBackend::DrawOp& op = backend_.drawn.back();
-  EXPECT_EQ(op.kind, HeadlessBackend::DrawOp::kImage);
+  const platform::HeadlessBackend::DrawOp& op = backend_.drawn.back();
+  EXPECT_EQ(op.kind, platform::HeadlessBackend::DrawOp::kImage);
   EXPECT_EQ(op.rect, (RECT{5, 6, 40, 30}));
   EXPECT_FALSE(BitBlt(GetDC(nullptr), 0, 0, 1, 1, from, 0, 0, SRCCOPY));  // no screen copies
   DeleteDC(from);

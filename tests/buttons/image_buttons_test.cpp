@@ -25,7 +25,7 @@ using button_images::kKey;
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
 
 std::vector<RECT> rects_of(HRGN r) {
-  const Region* region = region_from_handle(r);
+  const Region* region = platform::region_from_handle(r);
   return region ? region->rects : std::vector<RECT>{};
 }
 
@@ -42,13 +42,14 @@ class Outline : public testing::Test {
  protected:
   void SetUp() override {
     requests().clear();
-    region_request_observer = record_request;
+    framework::region_request_observer = record_request;
   }
-  void TearDown() override { region_request_observer = nullptr; }
+  void TearDown() override { framework::region_request_observer = nullptr; }
 
   HRGN outline(const std::vector<uint8_t>& file) {
     const std::string path = dir_.write("image" + std::to_string(++files_) + ".bmp", file);
-    return BITMAPTOREGION(path.c_str(), button_key_colour, button_key_tolerance);
+    return BITMAPTOREGION(path.c_str(), framework::kButtonKeyColour,
+                          framework::kButtonKeyTolerance);
   }
 
   bmp_builder::TempDir dir_;
@@ -121,7 +122,7 @@ TEST_F(Outline, ManyRunsArePassedOnInRequestsOf2000) {
 }
 
 TEST_F(Outline, UnreadableFilesGiveNoRegion) {
-  EXPECT_EQ(BITMAPTOREGION((dir_.path() + "/missing.bmp").c_str(), button_key_colour, 1),
+  EXPECT_EQ(BITMAPTOREGION((dir_.path() + "/missing.bmp").c_str(), framework::kButtonKeyColour, 1),
             nullptr);
   EXPECT_EQ(outline({'B', 'M', 0, 0}), nullptr);
   EXPECT_TRUE(requests().empty());
@@ -181,8 +182,8 @@ TEST(LoadBmpFromFile, PaletteFromTheColourTableOrHalftone) {
 }
 
 TEST(ImageButtonClass, RegisteredByTheWindowRegistrationOnce) {
-  HeadlessBackend backend;
-  WindowBackend* previous = set_window_backend(&backend);
+  platform::HeadlessBackend backend;
+  platform::WindowBackend* previous = platform::set_window_backend(&backend);
   WINDOWREGISTER();
   WNDCLASSEXA wc{};
   ASSERT_TRUE(GetClassInfoExA(nullptr, "IMAGEBUTTON", &wc));
@@ -193,16 +194,16 @@ TEST(ImageButtonClass, RegisteredByTheWindowRegistrationOnce) {
   EXPECT_EQ(static_cast<GdiObject*>(wc.hbrBackground), GetStockObject(NULL_BRUSH));
   // Asked again, the class is only looked up: WINDOWCLASSEX gets its description.
   std::memset(&WINDOWCLASSEX, 0, sizeof WINDOWCLASSEX);
-  register_image_button_class();
+  framework::register_image_button_class();
   EXPECT_EQ(WINDOWCLASSEX.lpfnWndProc, HOVERBUTTONHANDLER);
   EXPECT_STREQ(WINDOWCLASSEX.lpszClassName, "IMAGEBUTTON");
-  set_window_backend(previous);
+  platform::set_window_backend(previous);
 }
 
 // ---- the button's window procedure -------------------------------------------------
 
 // A headless backend that keeps the pixels put onto windows.
-class PixelBackend : public HeadlessBackend {
+class PixelBackend : public platform::HeadlessBackend {
  public:
   struct Image {
     HWND window;
@@ -211,14 +212,14 @@ class PixelBackend : public HeadlessBackend {
   };
   std::vector<Image> images;
 
-  void put_image(PlatformWindow* w, int x, int y, int width, int height, const uint32_t* pixels,
-                 int stride) override {
-    Image image{w, RECT{x, y, x + width, y + height}, {}};
-    for (int row = 0; row < height; ++row)
+  void put_image(PlatformWindow* w, int x, int y, int image_width, int image_height,
+                 const uint32_t* pixels, int stride) override {
+    Image image{w, RECT{x, y, x + image_width, y + image_height}, {}};
+    for (int row = 0; row < image_height; ++row)
       image.pixels.insert(image.pixels.end(), pixels + size_t(row) * stride,
-                          pixels + size_t(row) * stride + width);
+                          pixels + size_t(row) * stride + image_width);
     images.push_back(std::move(image));
-    HeadlessBackend::put_image(w, x, y, width, height, pixels, stride);
+    platform::HeadlessBackend::put_image(w, x, y, image_width, image_height, pixels, stride);
   }
 };
 
@@ -229,8 +230,8 @@ constexpr int kButtonId = 77;
 class Button : public testing::Test {
  protected:
   void SetUp() override {
-    previous_ = set_window_backend(&backend_);
-    register_image_button_class();
+    previous_ = platform::set_window_backend(&backend_);
+    framework::register_image_button_class();
     WNDCLASSEXA known;
     if (!GetClassInfoExA(nullptr, "ButtonTestParent", &known)) {
       WNDCLASSA wc{};
@@ -249,7 +250,7 @@ class Button : public testing::Test {
     DestroyWindow(parent_);
     drain();
     BMPTYPE = saved_type_;
-    set_window_backend(previous_);
+    platform::set_window_backend(previous_);
   }
 
   // The normal image: red with its four corners in the key colour.
@@ -284,7 +285,7 @@ class Button : public testing::Test {
   }
 
   PixelBackend backend_;
-  WindowBackend* previous_ = nullptr;
+  platform::WindowBackend* previous_ = nullptr;
   HWND parent_ = nullptr;
   bmp_builder::TempDir dir_;
   std::string saved_type_;
@@ -407,14 +408,15 @@ TEST_F(Button, DestructionReleasesEveryObject) {
     objects.push_back(GetCurrentObject(dc, OBJ_PAL));
   }
   objects.push_back(GetPropA(button, "HOVERBUTTONREGION"));
-  for (const void* o : objects) ASSERT_TRUE(is_gdi_object(o));
+  for (const void* o : objects) ASSERT_TRUE(platform::is_gdi_object(o));
 
   SendMessageA(button, WM_DESTROY, 0, 0);
   for (const char* name :
        {"NORMALBITMAP", "HOVERBITMAP", "PRESSBITMAP", "HOVERMODEBYTE", "HOVERBUTTONREGION"})
     EXPECT_EQ(GetPropA(button, name), nullptr) << name;
-  for (HDC dc : contexts) EXPECT_EQ(device_context_from_handle(dc), nullptr);
-  for (size_t i = 0; i < objects.size(); ++i) EXPECT_FALSE(is_gdi_object(objects[i])) << i;
+  for (HDC dc : contexts) EXPECT_EQ(platform::device_context_from_handle(dc), nullptr);
+  for (size_t i = 0; i < objects.size(); ++i)
+    EXPECT_FALSE(platform::is_gdi_object(objects[i])) << i;
   // The destruction that follows finds nothing left to release.
   EXPECT_TRUE(DestroyWindow(button));
 }

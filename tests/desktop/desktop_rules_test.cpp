@@ -105,7 +105,7 @@ TEST(ProgramName, ExecutableNameUnlessSetAndItsClass) {
 class HeadlessScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = set_window_backend(&backend_);
+    previous_ = platform::set_window_backend(&backend_);
     WNDCLASSEXA existing;
     if (!GetClassInfoExA(nullptr, "DesktopRulesWindow", &existing)) {
       WNDCLASSA wc{};
@@ -114,9 +114,9 @@ class HeadlessScreen : public ::testing::Test {
       ASSERT_NE(RegisterClassA(&wc), 0);
     }
   }
-  void TearDown() override { set_window_backend(previous_); }
-  HeadlessBackend backend_;
-  WindowBackend* previous_ = nullptr;
+  void TearDown() override { platform::set_window_backend(previous_); }
+  platform::HeadlessBackend backend_;
+  platform::WindowBackend* previous_ = nullptr;
 };
 
 TEST_F(HeadlessScreen, DefaultPositionIsThePrimaryMonitorsCorner) {
@@ -139,7 +139,7 @@ TEST_F(HeadlessScreen, DefaultPositionIsThePrimaryMonitorsCorner) {
 }
 
 TEST_F(HeadlessScreen, NoFittingPixelFormatSaysWhyOnce) {
-  PixelFormatCandidate index_only;
+  platform::PixelFormatCandidate index_only;
   index_only.pfd.nSize = sizeof(PIXELFORMATDESCRIPTOR);
   index_only.pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
   index_only.pfd.iPixelType = PFD_TYPE_COLORINDEX;

@@ -61,7 +61,7 @@ void expect_same_as_upload(const std::string& path, TextureStatus expected) {
 }
 
 TEST(TextureImage, GalleryTexturesAreTheUploadedTexels) {
-  for (const GalleryTexture& t : GALLERY_TEXTURES)
+  for (const gallery::GalleryTexture& t : gallery::kGalleryTextures)
     expect_same_as_upload(std::string(ASSETS_DIR) + "/" + t.file, TextureStatus::loaded);
 }
 

@@ -132,9 +132,9 @@ TEST(Resources, CursorFilesSystemCursorsIconAndBrushes) {
   std::fclose(f);
   HCURSOR loaded = LoadCursorFromFileA(path.c_str());
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(cursor_from_handle(loaded)->image.hot_y, 5);
+  EXPECT_EQ(platform::cursor_from_handle(loaded)->image.hot_y, 5);
   // The framework may use a cursor file as the window icon.
-  EXPECT_NE(icon_image(reinterpret_cast<HICON>(loaded)), nullptr);
+  EXPECT_NE(platform::icon_image(reinterpret_cast<HICON>(loaded)), nullptr);
   std::remove(path.c_str());
   EXPECT_EQ(LoadCursorFromFileA(path.c_str()), nullptr) << "missing file";
   EXPECT_EQ(LoadCursorFromFileA(""), nullptr);
@@ -146,27 +146,29 @@ TEST(Resources, CursorFilesSystemCursorsIconAndBrushes) {
     HCURSOR c = LoadCursorA(nullptr, MAKEINTRESOURCEA(id));
     ASSERT_NE(c, nullptr) << id;
     EXPECT_EQ(LoadCursorA(nullptr, MAKEINTRESOURCEA(id)), c) << "one object per kind";
-    EXPECT_EQ(cursor_from_handle(c)->system_id, id);
+    EXPECT_EQ(platform::cursor_from_handle(c)->system_id, id);
   }
   EXPECT_EQ(LoadCursorA(nullptr, MAKEINTRESOURCEA(1)), nullptr);
 
   HICON icon = LoadIconA(nullptr, MAKEINTRESOURCEA(IDI_APPLICATION));
   ASSERT_NE(icon, nullptr);
-  ASSERT_NE(icon_image(icon), nullptr);
-  EXPECT_EQ(icon_image(icon)->width, 32);
+  ASSERT_NE(platform::icon_image(icon), nullptr);
+  EXPECT_EQ(platform::icon_image(icon)->width, 32);
   EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(1)), nullptr);
 
   HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
-  ASSERT_NE(brush_from_handle(face), nullptr);
+  ASSERT_NE(platform::brush_from_handle(face), nullptr);
   EXPECT_FALSE(DeleteObject(face)) << "stock objects are never deleted";
-  const Brush* hollow = brush_from_handle(reinterpret_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+  const Brush* hollow =
+      platform::brush_from_handle(reinterpret_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
   ASSERT_NE(hollow, nullptr);
   EXPECT_TRUE(hollow->hollow);
-  EXPECT_EQ(brush_from_handle(reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)))->colour,
-            0x00FFFFFFu);
+  EXPECT_EQ(
+      platform::brush_from_handle(reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)))->colour,
+      0x00FFFFFFu);
   EXPECT_EQ(GetStockObject(99), nullptr);
   int not_a_brush = 0;
-  EXPECT_EQ(brush_from_handle(reinterpret_cast<HBRUSH>(&not_a_brush)), nullptr);
+  EXPECT_EQ(platform::brush_from_handle(reinterpret_cast<HBRUSH>(&not_a_brush)), nullptr);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class HeadlessPlatform : public ::testing::Test {
   static constexpr const char* kClass = "HeadlessTestWindow";
 
   void SetUp() override {
-    previous_ = set_window_backend(&backend);
+    previous_ = platform::set_window_backend(&backend);
     WNDCLASSEXA existing;
     if (!GetClassInfoExA(nullptr, kClass, &existing)) {
       WNDCLASSA wc{};
@@ -56,11 +56,11 @@ class HeadlessPlatform : public ::testing::Test {
   void TearDown() override {
     procedure_behaviour() = nullptr;
     ReleaseCapture();
-    const std::vector<PlatformWindow*> windows = all_windows();
+    const std::vector<PlatformWindow*> windows = platform::all_windows();
     for (PlatformWindow* w : windows)
       if (IsWindow(w) && w->parent == nullptr) DestroyWindow(w);
     drain();
-    set_window_backend(previous_);
+    platform::set_window_backend(previous_);
     message_log().clear();
   }
 
@@ -86,6 +86,6 @@ class HeadlessPlatform : public ::testing::Test {
     return out;
   }
 
-  HeadlessBackend backend;
-  WindowBackend* previous_ = nullptr;
+  platform::HeadlessBackend backend;
+  platform::WindowBackend* previous_ = nullptr;
 };

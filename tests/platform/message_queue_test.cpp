@@ -68,7 +68,7 @@ TEST_F(HeadlessPlatform, CreationAndDestructionMessagesArriveInsideTheCalls) {
   EXPECT_TRUE(parent_alive_for_child_destroy);
   EXPECT_FALSE(IsWindow(parent));
   EXPECT_FALSE(IsWindow(child));
-  EXPECT_TRUE(all_windows().empty());
+  EXPECT_TRUE(platform::all_windows().empty());
 }
 
 TEST_F(HeadlessPlatform, CreationFailuresGiveANullHandle) {
@@ -87,7 +87,7 @@ TEST_F(HeadlessPlatform, CreationFailuresGiveANullHandle) {
   backend.refuse_windows = true;
   EXPECT_EQ(make(), nullptr) << "no native window, no window";
   EXPECT_TRUE(message_log().empty());
-  EXPECT_TRUE(all_windows().empty());
+  EXPECT_TRUE(platform::all_windows().empty());
 }
 
 TEST_F(HeadlessPlatform, PostedAndInputMessagesComeFirstInFirstOut) {
@@ -231,10 +231,10 @@ TEST_F(HeadlessPlatform, KeyRepeatsJoinTheWaitingKeyDownOfTheSameKey) {
 TEST_F(HeadlessPlatform, JoinedKeyRepeatsGiveOneCharacterWithTheirCount) {
   HWND w = make(WS_POPUP);
   const LPARAM first = key_lparam(38, 1, false), again = key_lparam(38, 1, true);
-  remember_key_character(w, first, 'a');
+  platform::remember_key_character(w, first, 'a');
   backend.inject(w, WM_KEYDOWN, 'A', first);
   for (int i = 0; i < 2; ++i) {
-    remember_key_character(w, again, 'a');
+    platform::remember_key_character(w, again, 'a');
     backend.inject(w, WM_KEYDOWN, 'A', again);
   }
   MSG m = next();
@@ -324,7 +324,7 @@ DWORD fake_now = 0;
 DWORD fake_clock() { return fake_now; }
 
 TEST_F(HeadlessPlatform, TimersFireAtTheirPeriodWithoutPilingUp) {
-  set_tick_count_source(fake_clock);
+  platform::set_tick_count_source(fake_clock);
   for (DWORD start : {DWORD{1000}, DWORD{0xFFFFFFC0u}}) {  // also across the wrap
     fake_now = start;
     HWND w = make(WS_POPUP);
@@ -347,7 +347,7 @@ TEST_F(HeadlessPlatform, TimersFireAtTheirPeriodWithoutPilingUp) {
     EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
     DestroyWindow(w);
   }
-  set_tick_count_source(nullptr);
+  platform::set_tick_count_source(nullptr);
 }
 
 TEST_F(HeadlessPlatform, CloseRequestsDefaultHandlingDestroysTheWindow) {
@@ -387,7 +387,7 @@ TEST_F(HeadlessPlatform, StaleHandlesAreRefused) {
 
 TEST_F(HeadlessPlatform, TranslateMessagePutsTheCharacterRightAfterItsKey) {
   HWND w = make(WS_POPUP);
-  remember_key_character(w, 0x1E0001, 'a');
+  platform::remember_key_character(w, 0x1E0001, 'a');
   backend.inject(w, WM_KEYDOWN, 'A', 0x1E0001);
   backend.inject(w, WM_KEYDOWN, VK_LEFT, 0x710001);  // no character
   MSG m = next();
@@ -469,7 +469,7 @@ TEST_F(HeadlessPlatform, PaintingReportsTheInvalidAreaAndErasesOnRequest) {
   EXPECT_TRUE(UpdateWindow(w));
   EXPECT_EQ(logged({WM_PAINT, WM_ERASEBKGND}), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
   ASSERT_EQ(backend.drawn.size(), 1u);
-  EXPECT_EQ(backend.drawn[0].kind, HeadlessBackend::DrawOp::kFill);
+  EXPECT_EQ(backend.drawn[0].kind, platform::HeadlessBackend::DrawOp::kFill);
   EXPECT_EQ(backend.drawn[0].rect.right, 50);
   EXPECT_EQ(backend.drawn[0].colour, 0x00FFFFFFu);
   message_log().clear();

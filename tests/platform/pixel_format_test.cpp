@@ -15,8 +15,8 @@ struct Spec {
   bool stereo = false;
 };
 
-PixelFormatCandidate candidate(const Spec& s) {
-  PixelFormatCandidate c;
+platform::PixelFormatCandidate candidate(const Spec& s) {
+  platform::PixelFormatCandidate c;
   c.pfd.nSize = sizeof(PIXELFORMATDESCRIPTOR);
   c.pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL |
                   (s.double_buffer ? DWORD{PFD_DOUBLEBUFFER} : 0u) |
@@ -32,8 +32,8 @@ PixelFormatCandidate candidate(const Spec& s) {
   return c;
 }
 
-std::vector<PixelFormatCandidate> table(const std::vector<Spec>& specs) {
-  std::vector<PixelFormatCandidate> out;
+std::vector<platform::PixelFormatCandidate> table(const std::vector<Spec>& specs) {
+  std::vector<platform::PixelFormatCandidate> out;
   for (const Spec& s : specs) out.push_back(candidate(s));
   return out;
 }
@@ -78,7 +78,8 @@ TEST(ChoosePixelFormat, ProgramsRequestGetsDoubleBufferedRgbaWithDepth) {
       {"nothing on offer", {}, 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(choose_pixel_format(table(c.specs), program_request()), c.expected) << c.name;
+    EXPECT_EQ(platform::choose_pixel_format(table(c.specs), program_request()), c.expected)
+        << c.name;
 }
 
 TEST(ChoosePixelFormat, HardRequirementsAndModestRequests) {
@@ -86,15 +87,15 @@ TEST(ChoosePixelFormat, HardRequirementsAndModestRequests) {
   plain.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
   plain.cColorBits = 24;
   // Single buffered and no depth asked: the plainest format fits best.
-  EXPECT_EQ(choose_pixel_format(table(kSoftware), plain), 1);
+  EXPECT_EQ(platform::choose_pixel_format(table(kSoftware), plain), 1);
 
   PIXELFORMATDESCRIPTOR index = plain;
   index.iPixelType = PFD_TYPE_COLORINDEX;
-  EXPECT_EQ(choose_pixel_format(table(kSoftware), index), 0) << "no colour-index formats";
+  EXPECT_EQ(platform::choose_pixel_format(table(kSoftware), index), 0) << "no colour-index formats";
 
   auto offscreen = table({{true, 24, 8, 24, 8, 0}});
   offscreen[0].pfd.dwFlags &= ~static_cast<DWORD>(PFD_DRAW_TO_WINDOW);
-  EXPECT_EQ(choose_pixel_format(offscreen, program_request()), 0);
+  EXPECT_EQ(platform::choose_pixel_format(offscreen, program_request()), 0);
 }
 
 }  // namespace

@@ -8,9 +8,10 @@
 
 namespace {
 
-using DrawOp = HeadlessBackend::DrawOp;
+using DrawOp = platform::HeadlessBackend::DrawOp;
 
-std::vector<DrawOp> drawn_on(const HeadlessBackend& backend, HWND window, DrawOp::Kind kind) {
+std::vector<DrawOp> drawn_on(const platform::HeadlessBackend& backend, HWND window,
+                             DrawOp::Kind kind) {
   std::vector<DrawOp> out;
   for (const DrawOp& op : backend.drawn)
     if (op.window == window && op.kind == kind) out.push_back(op);

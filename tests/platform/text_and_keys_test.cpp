@@ -30,8 +30,8 @@ TEST(TextEncoding, Windows1252ToUtf8AndLatin1) {
       {"due  ", "due  ", "due  "},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(cp1252_to_utf8(c.cp1252), c.utf8) << c.cp1252;
-    EXPECT_EQ(cp1252_to_latin1(c.cp1252), c.latin1) << c.cp1252;
+    EXPECT_EQ(platform::cp1252_to_utf8(c.cp1252), c.utf8) << c.cp1252;
+    EXPECT_EQ(platform::cp1252_to_latin1(c.cp1252), c.latin1) << c.cp1252;
   }
 }
 
@@ -233,28 +233,30 @@ TEST(KeyCodes, KeypadFollowsNumLock) {
 TEST(MessageBoxModel, KeysAndClicksGiveTheAnswers) {
   struct Case {
     UINT type;
-    std::vector<BoxKey> keys;
+    std::vector<platform::BoxKey> keys;
     int answer;  // of the last key
   } cases[] = {
-      {MB_YESNO, {BoxKey::kLetterS}, IDYES},
-      {MB_YESNO, {BoxKey::kLetterN}, IDNO},
-      {MB_YESNO, {BoxKey::kReturn}, IDYES},
-      {MB_YESNO, {BoxKey::kTab, BoxKey::kSpace}, IDNO},
-      {MB_YESNO, {BoxKey::kTab, BoxKey::kTab, BoxKey::kReturn}, IDYES},
-      {MB_YESNO, {BoxKey::kShiftTab, BoxKey::kReturn}, IDNO},
-      {MB_YESNO, {BoxKey::kEscape}, 0},
-      {MB_YESNO | MB_ICONQUESTION, {BoxKey::kOther}, 0},
-      {MB_OK, {BoxKey::kEscape}, IDOK},
-      {MB_OK, {BoxKey::kTab, BoxKey::kReturn}, IDOK},
-      {MB_OK, {BoxKey::kLetterN}, 0},
+      {MB_YESNO, {platform::BoxKey::kLetterS}, IDYES},
+      {MB_YESNO, {platform::BoxKey::kLetterN}, IDNO},
+      {MB_YESNO, {platform::BoxKey::kReturn}, IDYES},
+      {MB_YESNO, {platform::BoxKey::kTab, platform::BoxKey::kSpace}, IDNO},
+      {MB_YESNO,
+       {platform::BoxKey::kTab, platform::BoxKey::kTab, platform::BoxKey::kReturn},
+       IDYES},
+      {MB_YESNO, {platform::BoxKey::kShiftTab, platform::BoxKey::kReturn}, IDNO},
+      {MB_YESNO, {platform::BoxKey::kEscape}, 0},
+      {MB_YESNO | MB_ICONQUESTION, {platform::BoxKey::kOther}, 0},
+      {MB_OK, {platform::BoxKey::kEscape}, IDOK},
+      {MB_OK, {platform::BoxKey::kTab, platform::BoxKey::kReturn}, IDOK},
+      {MB_OK, {platform::BoxKey::kLetterN}, 0},
   };
   for (const Case& c : cases) {
-    MessageBoxModel box(c.type);
+    platform::MessageBoxModel box(c.type);
     int answer = -1;
-    for (BoxKey k : c.keys) answer = box.key(k);
+    for (platform::BoxKey k : c.keys) answer = box.key(k);
     EXPECT_EQ(answer, c.answer) << c.type << " after " << c.keys.size() << " keys";
   }
-  MessageBoxModel question(MB_YESNO | MB_ICONQUESTION);
+  platform::MessageBoxModel question(MB_YESNO | MB_ICONQUESTION);
   ASSERT_EQ(question.buttons().size(), 2u);
   EXPECT_EQ(question.buttons()[0].label, "S\xEC");
   EXPECT_EQ(question.buttons()[1].label, "No");
@@ -263,7 +265,7 @@ TEST(MessageBoxModel, KeysAndClicksGiveTheAnswers) {
   EXPECT_EQ(question.click(1), IDNO);
   EXPECT_EQ(question.click(2), 0);
   EXPECT_EQ(question.close_request(), 0);
-  MessageBoxModel ok(MB_OK);
+  platform::MessageBoxModel ok(MB_OK);
   EXPECT_EQ(ok.buttons()[0].label, "OK");
   EXPECT_FALSE(ok.question_icon());
   EXPECT_EQ(ok.close_request(), IDOK);
@@ -271,13 +273,13 @@ TEST(MessageBoxModel, KeysAndClicksGiveTheAnswers) {
 
 TEST(MessageBoxLines, KeepBlanksAndWrapLongLines) {
   const auto width = [](const std::string& s) { return static_cast<int>(s.size()) * 6; };
-  EXPECT_EQ(message_box_lines("Settare lo schermo intero?  ", 480, width),
+  EXPECT_EQ(platform::message_box_lines("Settare lo schermo intero?  ", 480, width),
             (std::vector<std::string>{"Settare lo schermo intero?  "}));
-  EXPECT_EQ(message_box_lines("uno\r\ndue\n\ntre ", 480, width),
+  EXPECT_EQ(platform::message_box_lines("uno\r\ndue\n\ntre ", 480, width),
             (std::vector<std::string>{"uno", "due", "", "tre "}));
-  EXPECT_EQ(message_box_lines("aaa bbb ccc", 48, width),
+  EXPECT_EQ(platform::message_box_lines("aaa bbb ccc", 48, width),
             (std::vector<std::string>{"aaa bbb ", "ccc"}));
-  EXPECT_EQ(message_box_lines("abcdefghijkl", 30, width),
+  EXPECT_EQ(platform::message_box_lines("abcdefghijkl", 30, width),
             (std::vector<std::string>{"abcde", "fghij", "kl"}));
 }
 

@@ -58,7 +58,7 @@ std::string run(const std::string& command) {
 // The X window id as the X tools print it.
 std::string xid(HWND window) {
   char text[32];
-  std::snprintf(text, sizeof text, "0x%lx", window_from_handle(window)->native);
+  std::snprintf(text, sizeof text, "0x%lx", platform::window_from_handle(window)->native);
   return text;
 }
 
@@ -395,7 +395,7 @@ TEST_F(X11Platform, EveryCursorKindBecomesAnXCursor) {
                              nullptr, nullptr);
     ASSERT_NE(w, nullptr);
     made_.push_back(w);
-    EXPECT_NE(cursor_from_handle(c)->native, 0u) << "cursor " << n;
+    EXPECT_NE(platform::cursor_from_handle(c)->native, 0u) << "cursor " << n;
   }
 }
 

@@ -143,11 +143,11 @@ TEST_F(VertexSubmission, EditOutsideTheRecordPassesThrough) {
   expect_vec(rec().GLVERT3FOFFSET[0], 0, 0, 0);
 
   rec().GLVERT3FSETNUM = 20000;
-  rec().GLVERT3FCOUNT = GLVERT3F_SLOTS - 1;
+  rec().GLVERT3FCOUNT = framework::kGlvert3fSlots - 1;
   GLBEGIN(GL_POINTS);
   for (int k = 0; k < 3; ++k) GLVERTEX3F(5, 6, float(k));
-  EXPECT_EQ(rec().GLVERT3FCOUNT, GLVERT3F_SLOTS);
-  expect_vec(rec().GLVERT3FOFFSET[GLVERT3F_SLOTS], 5, 6, 2);
+  EXPECT_EQ(rec().GLVERT3FCOUNT, framework::kGlvert3fSlots);
+  expect_vec(rec().GLVERT3FOFFSET[framework::kGlvert3fSlots], 5, 6, 2);
 
   rec().GLVERT3FCOUNT = -4;  // set by an application: nothing to address
   GLVERTEX3F(7, 7, 7);

@@ -20,17 +20,17 @@ class EglBackend : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     unsetenv("DISPLAY");
-    previous_ = set_window_backend(&egl_offscreen_backend());
+    previous_ = platform::set_window_backend(&platform::egl::egl_offscreen_backend());
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "OffscreenTestWindow";
     ASSERT_NE(RegisterClassA(&wc), 0);
   }
-  static void TearDownTestSuite() { set_window_backend(previous_); }
+  static void TearDownTestSuite() { platform::set_window_backend(previous_); }
 
   void SetUp() override {
     std::string why;
-    ASSERT_TRUE(egl_offscreen_backend().available(&why)) << why;
+    ASSERT_TRUE(platform::egl::egl_offscreen_backend().available(&why)) << why;
   }
 
   static HWND make_window(int width, int height) {
@@ -41,7 +41,7 @@ class EglBackend : public ::testing::Test {
   // The program's own request: 32 bits of everything, double buffered.
   static PIXELFORMATDESCRIPTOR program_request() {
     BITS = 32;
-    return pixel_format_request();
+    return framework::pixel_format_request();
   }
 
   // A window with a current context in the format the program gets.
@@ -67,9 +67,9 @@ class EglBackend : public ::testing::Test {
     DestroyWindow(d.window);
   }
 
-  static WindowBackend* previous_;
+  static platform::WindowBackend* previous_;
 };
-WindowBackend* EglBackend::previous_ = nullptr;
+platform::WindowBackend* EglBackend::previous_ = nullptr;
 
 TEST_F(EglBackend, TheProgramsRequestGetsTheFormatItsWindowGetsUnderX) {
   const HWND window = make_window(64, 48);
@@ -167,10 +167,10 @@ TEST_F(EglBackend, DestroyingAWindowWithItsContextCurrentReleasesIt) {
 }
 
 TEST_F(EglBackend, TheScreenIsThePictureSizeAndNoBoxCanBeShown) {
-  egl_offscreen_backend().set_screen_size(1920, 1080);
+  platform::egl::egl_offscreen_backend().set_screen_size(1920, 1080);
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
-  egl_offscreen_backend().set_screen_size(800, 600);
+  platform::egl::egl_offscreen_backend().set_screen_size(800, 600);
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
   // The box's text goes to standard error and the answer is 0.

@@ -28,7 +28,7 @@ bool window_started() {
   static const bool started = [] {
     // The program reads its textures from the working directory.
     if (chdir(ASSETS_DIR) != 0) return false;
-    start_gallery(false);
+    gallery::start_gallery(false);
     return true;
   }();
   return started;

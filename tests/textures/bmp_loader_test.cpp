@@ -148,7 +148,7 @@ TEST(BmpLoader, DecodesEveryDepthAndRowOrderKeepingTheFileLayout) {
     }
     EXPECT_TRUE(same(bitmap_pixel(*as_bitmap(h), bm.bmWidth, 0), RGBQUAD{0, 0, 0, 0}));
     EXPECT_EQ(DeleteObject(static_cast<HGDIOBJ>(h)), TRUE);
-    EXPECT_FALSE(is_gdi_object(h));
+    EXPECT_FALSE(platform::is_gdi_object(h));
   }
 }
 

@@ -28,7 +28,7 @@ inline void drain_messages() {
 class HeadlessWindow : public testing::Test {
  protected:
   void SetUp() override {
-    previous_ = set_window_backend(&backend_);
+    previous_ = platform::set_window_backend(&backend_);
     ensure_window_class();
     FULLSCREEN = false;
     WIDTH = 800;
@@ -44,10 +44,10 @@ class HeadlessWindow : public testing::Test {
     ReleaseCapture();
     if (IsWindow(HWINDOW)) DestroyWindow(HWINDOW);
     drain_messages();
-    set_window_backend(previous_);
+    platform::set_window_backend(previous_);
   }
 
   SavedFrameworkState saved_;  // restored after TearDown
-  HeadlessBackend backend_;
-  WindowBackend* previous_ = nullptr;
+  platform::HeadlessBackend backend_;
+  platform::WindowBackend* previous_ = nullptr;
 };

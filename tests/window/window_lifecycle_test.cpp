@@ -18,7 +18,7 @@ TEST(WindowLifecycle, PixelFormatRequestAsksThirtyTwoBitsOfEverything) {
   SavedFrameworkState saved;
   BITS = 32;
   PIXEL_FORMAT_FLAGS = 0;
-  const PIXELFORMATDESCRIPTOR pfd = pixel_format_request();
+  const PIXELFORMATDESCRIPTOR pfd = framework::pixel_format_request();
   // Field by field in memory order: sizes, flags 0x1067, then the byte fields.
   const unsigned char expected[40] = {
       40, 0, 1, 0,                  // nSize, nVersion
@@ -37,7 +37,7 @@ TEST(WindowLifecycle, PixelFormatRequestAsksThirtyTwoBitsOfEverything) {
 
   PIXEL_FORMAT_FLAGS = 0x100;
   BITS = 24;
-  const PIXELFORMATDESCRIPTOR extra = pixel_format_request();
+  const PIXELFORMATDESCRIPTOR extra = framework::pixel_format_request();
   EXPECT_EQ(extra.dwFlags, 0x1167u);
   EXPECT_EQ(extra.cColorBits, 24);
   EXPECT_EQ(extra.cAuxBuffers, 24);
@@ -69,8 +69,8 @@ TEST(WindowLifecycle, SettingsRecordChoiceReserveEmptyListAndStopCapture) {
 
 TEST(WindowLifecycle, SettingsInFreeLookStartClockAndCentreCursor) {
   SavedFrameworkState saved;
-  HeadlessBackend backend;
-  WindowBackend* previous = set_window_backend(&backend);
+  platform::HeadlessBackend backend;
+  platform::WindowBackend* previous = platform::set_window_backend(&backend);
   MOUSEFREE = true;
   WIDTH = 801;  // halves truncate
   HEIGHT = 601;
@@ -79,7 +79,7 @@ TEST(WindowLifecycle, SettingsInFreeLookStartClockAndCentreCursor) {
   EXPECT_EQ(backend.cursor.X, 400);
   EXPECT_EQ(backend.cursor.Y, 300);
   EXPECT_NE(START, 0u);
-  set_window_backend(previous);
+  platform::set_window_backend(previous);
 }
 
 // ---- the steps, on the headless backend ----------------------------------
@@ -107,7 +107,7 @@ TEST_F(WindowSteps, WindowStylesByMode) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(WIDTH, c.width);
     EXPECT_EQ(HEIGHT, c.height);
-    const PlatformWindow* record = window_from_handle(window);
+    const PlatformWindow* record = platform::window_from_handle(window);
     EXPECT_EQ(record->style & c.present, c.present);
     EXPECT_EQ(record->style & c.absent, 0u);
     EXPECT_TRUE(record->visible);
@@ -151,7 +151,7 @@ TEST_F(WindowSteps, InitWithoutAnyPixelFormatFails) {
 }
 
 TEST_F(WindowSteps, StatusBarCopiesPartsWithinTable) {
-  for (int i = 1; i <= MAX_STATUS_ITEMS; ++i) STATUSITEM[i] = 40 * i;
+  for (int i = 1; i <= framework::kMaxStatusItems; ++i) STATUSITEM[i] = 40 * i;
   std::memset(EDGES, 0, sizeof EDGES);
   std::memset(FILENAME, 'x', sizeof FILENAME);
   MAXSTATUSITEM = 3;
@@ -159,9 +159,9 @@ TEST_F(WindowSteps, StatusBarCopiesPartsWithinTable) {
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(AWND, bar);
   EXPECT_EQ(GetParent(bar), HWINDOW);
-  EXPECT_EQ(GetDlgCtrlID(bar), int(STATUS_BAR_ID));
+  EXPECT_EQ(GetDlgCtrlID(bar), int(framework::kStatusBarId));
   EXPECT_STREQ(FILENAME, "Percorso file");
-  EXPECT_EQ(FILENAME[FILENAME_CHARS - 1], 0);  // the rest is cleared
+  EXPECT_EQ(FILENAME[framework::kFilenameChars - 1], 0);  // the rest is cleared
   EXPECT_EQ(EDGES[3], 120);
   EXPECT_EQ(EDGES[4], 0);
   DestroyWindow(bar);
@@ -169,7 +169,7 @@ TEST_F(WindowSteps, StatusBarCopiesPartsWithinTable) {
   MAXSTATUSITEM = 25;  // more parts than the table holds: the copy stops at 20
   bar = CREATESTATUSBAR(HWINDOW);
   ASSERT_NE(bar, nullptr);
-  for (int i = 1; i <= MAX_STATUS_ITEMS; ++i) EXPECT_EQ(EDGES[i], 40 * i) << i;
+  for (int i = 1; i <= framework::kMaxStatusItems; ++i) EXPECT_EQ(EDGES[i], 40 * i) << i;
   DestroyWindow(bar);
 }
 
@@ -179,9 +179,9 @@ TEST_F(WindowSteps, StatusBarCopiesPartsWithinTable) {
 // Message boxes cannot be shown there: MessageBoxA writes caption and text to
 // standard error, which the parent matches.
 
-HeadlessBackend& child_backend() {
-  static HeadlessBackend backend;
-  set_window_backend(&backend);
+platform::HeadlessBackend& child_backend() {
+  static platform::HeadlessBackend backend;
+  platform::set_window_backend(&backend);
   return backend;
 }
 
@@ -192,7 +192,7 @@ TEST(WindowCreationDeathTest, CreatesWindowContextMenuAndStatusBarThenTearsDown)
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        HeadlessBackend& backend = child_backend();
+        platform::HeadlessBackend& backend = child_backend();
         OGLWINDOWSETTING(ARROW, "", GENERIC, "");
         SHOWMENUBAR = true;
         CREATEMENUBAR = count_menu_bar;

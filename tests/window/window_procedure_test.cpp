@@ -104,9 +104,9 @@ TEST_P(MouseDrag, ChangesViewByOffsetTimesSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drags, MouseDrag, testing::ValuesIn(kDrags),
-                         [](const testing::TestParamInfo<DragCase>& info) {
+                         [](const testing::TestParamInfo<DragCase>& param_info) {
                            std::string name;
-                           for (const char* p = info.param.name; *p; ++p)
+                           for (const char* p = param_info.param.name; *p; ++p)
                              name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            return name;
                          });
@@ -155,7 +155,7 @@ TEST_F(WindowProcedure, FreeLookTurnsWithoutLimitAndTiltsWithinSixty) {
     SCOPED_TRACE(c.name);
     XROT = XROT2 = 0;
     YROT = YROT2 = c.yrot_before;
-    apply_free_look(c.cursor, centre);
+    framework::apply_free_look(c.cursor, centre);
     EXPECT_FLOAT_EQ(XROT, c.xrot_after);
     EXPECT_FLOAT_EQ(YROT, c.yrot_after);
     EXPECT_FLOAT_EQ(XROT2, c.xrot_after);
@@ -199,17 +199,23 @@ TEST_F(WindowProcedure, FreeLookWithWindowInBackgroundTurnsNothing) {
 
 // ---- keys -----------------------------------------------------------------
 
+namespace {
+// Virtual-key codes of letters are their upper-case characters.
+constexpr int kKeyA = 'A';
+constexpr int kKeyB = 'B';
+}  // namespace
+
 TEST_F(WindowProcedure, KeyTableFollowsKeysAndReleaseEndsFreeLook) {
   send({WM_KEYDOWN, 'A', 0});
-  EXPECT_EQ(SETKEY['A'], -1);  // all bits set
+  EXPECT_EQ(SETKEY[kKeyA], -1);  // all bits set
   send({WM_KEYDOWN, 'A', 0});  // auto-repeat
-  EXPECT_NE(SETKEY['A'], 0);
+  EXPECT_NE(SETKEY[kKeyA], 0);
   send({WM_KEYDOWN, VK_F12, 0});
   EXPECT_NE(SETKEY[VK_F12], 0);
 
   MOUSEFREE = true;
   send({WM_KEYUP, 'A', 0});
-  EXPECT_EQ(SETKEY['A'], 0);
+  EXPECT_EQ(SETKEY[kKeyA], 0);
   EXPECT_NE(SETKEY[VK_F12], 0);
   EXPECT_FALSE(MOUSEFREE);
 }
@@ -226,7 +232,7 @@ TEST_F(WindowProcedure, EscapeEndsRunButKeepsWindowAndKeyTable) {
 }
 
 TEST_F(WindowProcedure, KeyCodesBeyondTheTableWriteNothing) {
-  int32_t before[SETKEY_LAST + 1];
+  int32_t before[framework::kLastKeyCode + 1];
   std::memcpy(before, SETKEY, sizeof before);
   for (WPARAM code : {WPARAM(501), WPARAM(0xFFFF), WPARAM(0x7FFFFFFF), ~WPARAM(0)}) {
     send({WM_KEYDOWN, code, 0});
@@ -266,10 +272,10 @@ TEST_F(WindowProcedure, PumpDispatchesOneMessagePerCallAndNeverWaits) {
   backend_.inject(HWINDOW, WM_KEYDOWN, 'B', 0);
   backend_.inject(HWINDOW, WM_KEYDOWN, VK_ESCAPE, 0);
   SETGLMSG();
-  EXPECT_NE(SETKEY['A'], 0);
-  EXPECT_EQ(SETKEY['B'], 0);
+  EXPECT_NE(SETKEY[kKeyA], 0);
+  EXPECT_EQ(SETKEY[kKeyB], 0);
   SETGLMSG();
-  EXPECT_NE(SETKEY['B'], 0);
+  EXPECT_NE(SETKEY[kKeyB], 0);
   EXPECT_TRUE(ACTIVE);
   SETGLMSG();
   EXPECT_FALSE(ACTIVE);
@@ -352,7 +358,7 @@ TEST(FrameRate, RateIsRoundedAndMultiplierMovesTowardTarget) {
     FORCEFPS = c.forcefps;
     FPSCOUNT = c.fpscount;
     ADDFORCEFPS = c.addforcefps;
-    EXPECT_EQ(frame_rate_step(), c.rate);
+    EXPECT_EQ(framework::frame_rate_step(), c.rate);
     EXPECT_EQ(FPSCOUNT, c.rate);
     EXPECT_EQ(FORCEFPS, c.forcefps_after);
   }
@@ -361,10 +367,12 @@ TEST(FrameRate, RateIsRoundedAndMultiplierMovesTowardTarget) {
 TEST(FrameRate, TitleIsNameFollowedByRate) {
   SavedFrameworkState saved;
   SETTITLENAME = "Dimostrazione sulla generare delle conchiglie";
-  EXPECT_EQ(frame_rate_title(60), "Dimostrazione sulla generare delle conchiglie - FPS [60]");
-  EXPECT_EQ(frame_rate_title(1), "Dimostrazione sulla generare delle conchiglie - FPS [1]");
+  EXPECT_EQ(framework::frame_rate_title(60),
+            "Dimostrazione sulla generare delle conchiglie - FPS [60]");
+  EXPECT_EQ(framework::frame_rate_title(1),
+            "Dimostrazione sulla generare delle conchiglie - FPS [1]");
   SETTITLENAME = "\xC8 qui";  // Windows-1252 bytes pass through unchanged
-  EXPECT_EQ(frame_rate_title(1234), "\xC8 qui - FPS [1234]");
+  EXPECT_EQ(framework::frame_rate_title(1234), "\xC8 qui - FPS [1234]");
 }
 
 TEST_F(WindowProcedure, TimerMessageShowsRateInTitleOnlyForFrameRateTimer) {

@@ -11,8 +11,8 @@ namespace {
 
 bool is_inner(const GalleryDraw& d) { return d.slot == 0; }
 
-const GalleryTexture* texture_of_slot(int slot) {
-  for (const GalleryTexture& t : GALLERY_TEXTURES)
+const gallery::GalleryTexture* texture_of_slot(int slot) {
+  for (const gallery::GalleryTexture& t : gallery::kGalleryTextures)
     if (t.slot == slot) return &t;
   return nullptr;
 }
@@ -32,7 +32,7 @@ Material slot_material(int slot, const std::string& texture_dir,
                        std::vector<std::string>& warnings) {
   Material m;
   m.slot = slot;
-  const GalleryTexture* texture = texture_of_slot(slot);
+  const gallery::GalleryTexture* texture = texture_of_slot(slot);
   if (!texture) {
     m.name = "slot" + std::to_string(slot);
     return m;
