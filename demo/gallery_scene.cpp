@@ -27,15 +27,15 @@ void OPENGL_KEYBOARD() {}
 // the push; further draws of the same block (only draws 3 and 4 share one)
 // select theirs inside it.
 void draw_shells() {
-  for (int i = 0; i < GALLERY_DRAW_COUNT;) {
-    const GalleryDraw& first = GALLERY_DRAWS[i];
+  for (int i = 0; i < shells::kGalleryDrawCount;) {
+    const shells::GalleryDraw& first = shells::kGalleryDraws[i];
     TEXTURESELECTID(first.slot);
     glPushMatrix();
     glTranslatef(first.x, first.y, first.z);
-    draw_shell_shape(first.shape);
-    for (++i; i < GALLERY_DRAW_COUNT && GALLERY_DRAWS[i].block == first.block; ++i) {
-      TEXTURESELECTID(GALLERY_DRAWS[i].slot);
-      draw_shell_shape(GALLERY_DRAWS[i].shape);
+    shells::draw_shell_shape(first.shape);
+    for (++i; i < shells::kGalleryDrawCount && shells::kGalleryDraws[i].block == first.block; ++i) {
+      TEXTURESELECTID(shells::kGalleryDraws[i].slot);
+      shells::draw_shell_shape(shells::kGalleryDraws[i].shape);
     }
     glPopMatrix();
   }

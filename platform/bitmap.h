@@ -86,6 +86,8 @@ struct Bitmap : GdiObject {
   DWORD red_mask = 0, green_mask = 0, blue_mask = 0, alpha_mask = 0;
 };
 
+namespace platform::image {
+
 // The stored row holding picture row `y` (0 = top row), or null outside the
 // bitmap.
 const BYTE* bitmap_row(const Bitmap& bitmap, int y);
@@ -101,6 +103,8 @@ RGBQUAD bitmap_pixel(const Bitmap& bitmap, int x, int y);
 // information headers; 1, 4, 8, 16, 24 and 32 bits per pixel; uncompressed
 // files and bit-field files (16 and 32 bits); bottom-up and top-down rows.
 std::unique_ptr<Bitmap> decode_bmp(const BYTE* data, size_t size);
+
+}  // namespace platform::image
 
 // ---- the platform calls --------------------------------------------------------
 // Loads a bitmap from a BMP file (type IMAGE_BITMAP with LR_LOADFROMFILE; the

@@ -17,8 +17,6 @@ constexpr uint64_t kMaxFileBytes = uint64_t(512) << 20;
 
 }  // namespace
 
-}  // namespace platform::image
-
 const BYTE* bitmap_row(const Bitmap& bitmap, int y) {
   if (y < 0 || y >= bitmap.height) return nullptr;
   const int stored = bitmap.top_down ? y : bitmap.height - 1 - y;
@@ -29,7 +27,7 @@ const BYTE* bitmap_row(const Bitmap& bitmap, int y) {
 
 RGBQUAD bitmap_pixel(const Bitmap& bitmap, int x, int y) {
   const RGBQUAD none = {0, 0, 0, 0};
-  const BYTE* row = bitmap_row(bitmap, y);
+  const BYTE* row = platform::image::bitmap_row(bitmap, y);
   if (!row || x < 0 || x >= bitmap.width) return none;
   const DWORD masks[4] = {bitmap.red_mask, bitmap.green_mask, bitmap.blue_mask,
                           bitmap.alpha_mask};
@@ -63,6 +61,8 @@ std::unique_ptr<Bitmap> decode_bmp(const BYTE* data, size_t size) {
   return bitmap;
 }
 
+}  // namespace platform::image
+
 HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
   if (!name || type != IMAGE_BITMAP || !(flags & LR_LOADFROMFILE) || cx != 0 || cy != 0)
     return nullptr;
@@ -70,13 +70,13 @@ HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT flags)
   if (platform::binary::read_file_bytes(name, platform::image::kMaxFileBytes, &file) !=
       platform::binary::FileStatus::kOk)
     return nullptr;
-  std::unique_ptr<Bitmap> bitmap = decode_bmp(file.data(), file.size());
+  std::unique_ptr<Bitmap> bitmap = platform::image::decode_bmp(file.data(), file.size());
   if (!bitmap) return nullptr;
   return static_cast<GdiObject*>(bitmap.release());
 }
 
 int GetObjectA(HANDLE object, int size, LPVOID out) {
-  const Bitmap* bitmap = gdi_object_as<Bitmap>(object);
+  const Bitmap* bitmap = platform::gdi_object_as<Bitmap>(object);
   if (!bitmap) return 0;
   if (!out) return int(sizeof(BITMAP));
   if (size < int(sizeof(BITMAP))) return 0;

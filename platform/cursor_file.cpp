@@ -121,8 +121,6 @@ bool decode_file(ByteReader file, CursorImage* out) {
 
 }  // namespace
 
-}  // namespace platform::cursor
-
 bool decode_cursor_file(const uint8_t* data, size_t size, CursorImage* out) {
   if (data == nullptr || out == nullptr) return false;
   return platform::cursor::decode_file(platform::binary::ByteReader(data, size), out);
@@ -133,5 +131,7 @@ bool load_cursor_file(const std::string& path, CursorImage* out) {
   if (platform::binary::read_file_bytes(path.c_str(), platform::cursor::kMaxFileBytes, &bytes) !=
       platform::binary::FileStatus::kOk)
     return false;
-  return decode_cursor_file(bytes.data(), bytes.size(), out);
+  return platform::cursor::decode_cursor_file(bytes.data(), bytes.size(), out);
 }
+
+}  // namespace platform::cursor

@@ -19,14 +19,14 @@ namespace platform {
 // True when the handle names a live object.
 bool is_gdi_object(const void* handle);
 
-}  // namespace platform
-
 // The live object behind a handle when it is a T; null for anything else.
 template <typename T>
 T* gdi_object_as(const void* handle) {
-  if (!platform::is_gdi_object(handle)) return nullptr;
+  if (!is_gdi_object(handle)) return nullptr;
   return dynamic_cast<T*>(static_cast<GdiObject*>(const_cast<void*>(handle)));
 }
+
+}  // namespace platform
 
 // Frees the object; FALSE for a null, stale, unknown or stock handle.
 BOOL DeleteObject(HGDIOBJ object);

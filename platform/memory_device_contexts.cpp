@@ -35,7 +35,7 @@ const Bitmap* selected_bitmap(const DeviceContext* dc) {
 }
 
 // Writable stored row of picture row y (0 = top).
-BYTE* writable_row(Bitmap& bitmap, int y) { return const_cast<BYTE*>(bitmap_row(bitmap, y)); }
+BYTE* writable_row(Bitmap& bitmap, int y) { return const_cast<BYTE*>(platform::image::bitmap_row(bitmap, y)); }
 
 // Depths a copy can write: 24 bits, and 32 bits with the standard channels.
 bool writable(const Bitmap& b) {
@@ -78,7 +78,7 @@ HPALETTE platform::stock_palette() {
 }
 
 Bitmap* platform::bitmap_from_handle(const void* handle) {
-  return gdi_object_as<Bitmap>(handle);
+  return platform::gdi_object_as<Bitmap>(handle);
 }
 
 HDC CreateCompatibleDC(HDC) {
@@ -202,7 +202,7 @@ BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWOR
   }
   for (int64_t row = 0; row < h; ++row)
     for (int64_t col = 0; col < w; ++col) {
-      const RGBQUAD c = bitmap_pixel(*from, int(sx + col), int(sy + row));
+      const RGBQUAD c = platform::image::bitmap_pixel(*from, int(sx + col), int(sy + row));
       pixels[size_t(row * w + col)] =
           (uint32_t(c.rgbRed) << 16) | (uint32_t(c.rgbGreen) << 8) | c.rgbBlue;
     }

@@ -27,7 +27,7 @@ HPALETTE make_palette(std::vector<PALETTEENTRY> entries) {
 }  // namespace
 
 Palette* platform::palette_from_handle(const void* handle) {
-  return gdi_object_as<Palette>(handle);
+  return platform::gdi_object_as<Palette>(handle);
 }
 
 HPALETTE CreatePalette(const LOGPALETTE* palette) {

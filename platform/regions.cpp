@@ -151,7 +151,7 @@ HRGN make_region(std::vector<RECT> rects) {
 }  // namespace
 
 Region* platform::region_from_handle(const void* handle) {
-  return gdi_object_as<Region>(handle);
+  return platform::gdi_object_as<Region>(handle);
 }
 
 BOOL SetRect(RECT* rect, int left, int top, int right, int bottom) {

@@ -70,7 +70,7 @@ Brush* make_stock_brush(DWORD colour, bool hollow) {
 Cursor* platform::cursor_from_handle(HCURSOR cursor) { return live_cursors().find(cursor); }
 
 Brush* platform::brush_from_handle(HBRUSH brush) {
-  return gdi_object_as<Brush>(brush);
+  return platform::gdi_object_as<Brush>(brush);
 }
 
 DWORD platform::system_colour(int index) {
@@ -99,7 +99,7 @@ HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) {
 HCURSOR LoadCursorFromFileA(LPCSTR file_name) {
   if (file_name == nullptr) return nullptr;
   auto c = std::make_unique<Cursor>();
-  if (!load_cursor_file(file_name, &c->image)) return nullptr;
+  if (!platform::cursor::load_cursor_file(file_name, &c->image)) return nullptr;
   return add_cursor(std::move(c));
 }
 

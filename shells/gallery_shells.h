@@ -3,6 +3,8 @@
 // matrix block it belongs to and that block's translation, and every argument.
 #pragma once
 
+namespace shells {
+
 enum class ShellGenerator { SPIRALSHELL, SPIRALSHELL2, SPIRALSHELL3 };
 
 // The arguments of one generator call. Fields a generator does not take are 0.
@@ -61,10 +63,10 @@ struct GalleryDraw {
   ShellShape shape;
 };
 
-enum { GALLERY_DRAW_COUNT = 19 };
+inline constexpr int kGalleryDrawCount = 19;
 
 // 1/3 and 1/6 stand for the single-precision values nearest those fractions.
-inline constexpr GalleryDraw GALLERY_DRAWS[GALLERY_DRAW_COUNT] = {
+inline constexpr GalleryDraw kGalleryDraws[kGalleryDrawCount] = {
     // draw, block, slot, translation
     {1, 1, 1, -5, 0, -6,
      spiral_shell_shape(6, 21, 1, 0, 0.25f, 1, 0.2f, 1, 0.5f, 0, 80, 20, 0.5f)},
@@ -117,3 +119,5 @@ inline constexpr GalleryDraw GALLERY_DRAWS[GALLERY_DRAW_COUNT] = {
 
 // Calls the shape's generator with its arguments.
 void draw_shell_shape(const ShellShape& shape);
+
+}  // namespace shells

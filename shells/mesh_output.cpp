@@ -26,7 +26,7 @@ void unit_normal(float x, float y, float z, float out[3]) {
 
 namespace {
 
-shell_mesh::Params params(const ShellShape& s, float HEIGHTTUBE, int NUMLINE) {
+shell_mesh::Params params(const shells::ShellShape& s, float HEIGHTTUBE, int NUMLINE) {
   return shell_mesh::Params{s.SIZE,      s.ANG,       s.VERSE, s.ADGIUST,  s.RADIUS,
                             s.RADIUSTUBE, s.SCALETUBE, s.MINHEIGHT, s.H, HEIGHTTUBE,
                             s.NUMCIRCLE, NUMLINE,     s.TSIZE};
@@ -38,13 +38,13 @@ size_t tube_vertices(int NUMCIRCLE, int NUMLINE) {
 
 }  // namespace
 
-size_t shell_vertex_count(const ShellShape& s) {
-  if (s.generator == ShellGenerator::SPIRALSHELL3)
+size_t shell_vertex_count(const shells::ShellShape& s) {
+  if (s.generator == shells::ShellGenerator::SPIRALSHELL3)
     return tube_vertices(s.NUMCIRCLE, s.NUMLINESUP) + tube_vertices(s.NUMCIRCLE, s.NUMLINEINF);
   return tube_vertices(s.NUMCIRCLE, s.NUMLINE);
 }
 
-void build_shell_mesh(const ShellShape& s, ShellMesh& mesh) {
+void build_shell_mesh(const shells::ShellShape& s, ShellMesh& mesh) {
   const size_t vertices = mesh.vertex_count() + shell_vertex_count(s);
   mesh.positions.reserve(3 * vertices);
   mesh.normals.reserve(3 * vertices);
@@ -52,14 +52,14 @@ void build_shell_mesh(const ShellShape& s, ShellMesh& mesh) {
 
   shell_mesh::MeshOutput out{mesh};
   switch (s.generator) {
-    case ShellGenerator::SPIRALSHELL:
+    case shells::ShellGenerator::SPIRALSHELL:
       shell_mesh::spiral_tube(out, params(s, s.HEIGHTTUBE, s.NUMLINE));
       break;
-    case ShellGenerator::SPIRALSHELL2:
+    case shells::ShellGenerator::SPIRALSHELL2:
       shell_mesh::modulated_tube(out, params(s, s.HEIGHTTUBE, s.NUMLINE), s.MIN, s.MAX,
                                  s.NUMCORNER, s.SMOOTHCORNER);
       break;
-    case ShellGenerator::SPIRALSHELL3:
+    case shells::ShellGenerator::SPIRALSHELL3:
       shell_mesh::half_tube(out, params(s, s.HEIGHTTUBESUP, s.NUMLINESUP), false);
       shell_mesh::half_tube(out, params(s, s.HEIGHTTUBEINF, s.NUMLINEINF), true);
       break;

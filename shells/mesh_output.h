@@ -64,10 +64,10 @@ struct MeshOutput {
 
 // Appends the vertices and strips of one generator call with the shape's
 // arguments (both halves, upper first, for the two-part shell).
-void build_shell_mesh(const ShellShape& shape, ShellMesh& mesh);
+void build_shell_mesh(const shells::ShellShape& shape, ShellMesh& mesh);
 
 // Number of vertices and strips one call with the shape's arguments emits.
-size_t shell_vertex_count(const ShellShape& shape);
+size_t shell_vertex_count(const shells::ShellShape& shape);
 
 // The triangles of the quad strips, three vertex indices each, appended to
 // `indices`. Quad k of a strip runs through its vertices 2k, 2k+1, 2k+3, 2k+2

@@ -55,7 +55,7 @@ struct Ring {
 };
 
 // Rings kept on the stack; more rings than this are recomputed per strip.
-enum { RING_CACHE = 256 };
+enum { kRingCache = 256 };
 
 inline Ring make_ring(const Params& p, int I) {
   const float RATIO = static_cast<float>(double(I) / double(p.NUMCIRCLE));
@@ -116,8 +116,8 @@ inline void emit_ring(Output& out, const Ring& r, const Line& near_edge, const L
 // far edge of strip k - 1 and the near edge of strip k.
 template <bool PLAIN_NORMAL, typename Output, typename LineRule>
 void draw_strips(Output& out, const Params& p, const LineRule& line_at) {
-  Ring cache[RING_CACHE];
-  const bool cached = p.NUMCIRCLE <= RING_CACHE;
+  Ring cache[kRingCache];
+  const bool cached = p.NUMCIRCLE <= kRingCache;
   if (cached)
     for (int I = 0; I < p.NUMCIRCLE; ++I) cache[I] = make_ring(p, I);
 

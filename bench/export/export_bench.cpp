@@ -48,7 +48,7 @@ BENCHMARK(BM_ExportGalleryGlb)->Unit(benchmark::kMillisecond);
 void BM_GalleryMeshes(benchmark::State& state) {
   for (auto _ : state) {
     size_t triangles = 0;
-    for (const GalleryDraw& d : GALLERY_DRAWS) {
+    for (const shells::GalleryDraw& d : shells::kGalleryDraws) {
       ShellMesh mesh;
       build_shell_mesh(d.shape, mesh);
       std::vector<uint32_t> indices;

@@ -10,9 +10,9 @@ namespace {
 
 long frame_vertices() {
   long n = 0;
-  for (const GalleryDraw& d : GALLERY_DRAWS) {
-    const ShellShape& s = d.shape;
-    const int lines = s.generator == ShellGenerator::SPIRALSHELL3 ? s.NUMLINEINF + s.NUMLINESUP
+  for (const shells::GalleryDraw& d : shells::kGalleryDraws) {
+    const shells::ShellShape& s = d.shape;
+    const int lines = s.generator == shells::ShellGenerator::SPIRALSHELL3 ? s.NUMLINEINF + s.NUMLINESUP
                                                                   : s.NUMLINE;
     n += 2L * s.NUMCIRCLE * lines;
   }
@@ -27,14 +27,14 @@ void report(benchmark::State& state) {
 
 void BM_GalleryFrame(benchmark::State& state) {
   for (auto _ : state)
-    for (const GalleryDraw& d : GALLERY_DRAWS) draw_shell_shape(d.shape);
+    for (const shells::GalleryDraw& d : shells::kGalleryDraws) shells::draw_shell_shape(d.shape);
   report(state);
 }
 BENCHMARK(BM_GalleryFrame)->Unit(benchmark::kMillisecond);
 
 void BM_GalleryFramePerVertexFormulas(benchmark::State& state) {
   for (auto _ : state)
-    for (const GalleryDraw& d : GALLERY_DRAWS) shell_oracle::draw_shape(d.shape);
+    for (const shells::GalleryDraw& d : shells::kGalleryDraws) shell_oracle::draw_shape(d.shape);
   report(state);
 }
 BENCHMARK(BM_GalleryFramePerVertexFormulas)->Unit(benchmark::kMillisecond);

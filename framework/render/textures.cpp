@@ -15,13 +15,13 @@
 #define GL_BGRA_EXT 0x80E1
 #endif
 
-unsigned int TEXTUREID2[TEXTURE_SLOTS] = {};
+unsigned int TEXTUREID2[framework::kTextureSlots] = {};
 int GL_MIN_FILTER = GL_LINEAR;
 int GL_MAG_FILTER = GL_LINEAR;
 
 namespace {
 
-bool valid_slot(int num) { return num >= 0 && num < TEXTURE_SLOTS; }
+bool valid_slot(int num) { return num >= 0 && num < framework::kTextureSlots; }
 
 bool is_mipmap_filter(int filter) {
   return filter == GL_NEAREST_MIPMAP_NEAREST || filter == GL_LINEAR_MIPMAP_NEAREST ||

@@ -1,10 +1,12 @@
 // BMP files as OpenGL 2D textures in numbered slots 0..500.
 #pragma once
 
-enum { TEXTURE_SLOTS = 501 };
+namespace framework {
+inline constexpr int kTextureSlots = 501;
+}  // namespace framework
 
 // Slot table: entry n holds the texture name of slot n (0: none loaded).
-extern unsigned int TEXTUREID2[TEXTURE_SLOTS];
+extern unsigned int TEXTUREID2[framework::kTextureSlots];
 // Minification and magnification filters of every texture loaded afterwards.
 extern int GL_MIN_FILTER;
 extern int GL_MAG_FILTER;

@@ -8,6 +8,8 @@
 
 #include "platform/window.h"
 
+namespace platform::x11 {
+
 namespace {
 
 // Function, navigation, editing and modifier keys; keypad keysyms are
@@ -231,3 +233,5 @@ WPARAM KeyboardLayout::virtual_key(unsigned keycode, bool num_lock) const {
   if (key.keypad) return num_lock ? key.numpad : key.navigation;
   return key.code;
 }
+
+}  // namespace platform::x11

@@ -57,6 +57,8 @@ enum : WPARAM {
   VK_OEM_102 = 0xE2,  // the extra key beside the left Shift
 };
 
+namespace platform::x11 {
+
 // One physical key as the active layout describes it.
 struct KeyDescription {
   unsigned keycode = 0;
@@ -83,3 +85,5 @@ class KeyboardLayout {
   };
   std::vector<Key> keys_;  // by keycode
 };
+
+}  // namespace platform::x11

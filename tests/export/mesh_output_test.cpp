@@ -20,25 +20,25 @@ namespace {
 
 struct NamedShape {
   std::string name;
-  ShellShape shape;
+  shells::ShellShape shape;
 };
 
 std::vector<NamedShape> shapes() {
   std::vector<NamedShape> out;
-  for (const GalleryDraw& d : GALLERY_DRAWS)
+  for (const shells::GalleryDraw& d : shells::kGalleryDraws)
     out.push_back({"gallery draw " + std::to_string(d.draw), d.shape});
   const auto plain = [](float VERSE, int NUMCIRCLE, int NUMLINE) {
-    return spiral_shell_shape(1, 2, VERSE, 0.3f, 1, 0.5f, 1, 1, 0.5f, 0, NUMCIRCLE, NUMLINE, 1);
+    return shells::spiral_shell_shape(1, 2, VERSE, 0.3f, 1, 0.5f, 1, 1, 0.5f, 0, NUMCIRCLE, NUMLINE, 1);
   };
   out.push_back({"one ring", plain(1, 1, 5)});
   out.push_back({"no lines", plain(1, 5, 0)});
   out.push_back({"no rings", plain(-1, 0, 3)});
   out.push_back({"rings beyond the local cache", plain(-1, 300, 3)});
   out.push_back({"vanishing section point",
-                 modulated_shell_shape(1, 2, -1, 0.3f, 1, 0.5f, 1, 1, 0.5f, 0.2f, 7, 8, 0.1f, 200,
+                 shells::modulated_shell_shape(1, 2, -1, 0.3f, 1, 0.5f, 1, 1, 0.5f, 0.2f, 7, 8, 0.1f, 200,
                                        4, 200, 0.7f)});
   out.push_back({"two-part, no upper half",
-                 two_part_shell_shape(1, 2, 1, 0.3f, 1, 0.5f, 1, 1, 0.5f, 0.5f, 0, 6, 2, 0, 1)});
+                 shells::two_part_shell_shape(1, 2, 1, 0.3f, 1, 0.5f, 1, 1, 0.5f, 0.5f, 0, 6, 2, 0, 1)});
   return out;
 }
 
@@ -52,7 +52,7 @@ TEST(MeshOutput, EqualsTheOpenGLStreamOfEveryShape) {
   for (const NamedShape& s : shapes()) {
     SCOPED_TRACE(s.name);
     gl_record::clear();
-    draw_shell_shape(s.shape);
+    shells::draw_shell_shape(s.shape);
     const std::vector<shell_stream::Strip> strips = shell_stream::strips();
 
     ShellMesh mesh;
@@ -99,7 +99,7 @@ TEST(MeshOutput, VanishingSectionPointGetsTheUpNormal) {
   // The case the table above reaches through its zero-normal branch must
   // really contain zero normals, or that branch would test nothing.
   ShellMesh mesh;
-  build_shell_mesh(modulated_shell_shape(1, 2, -1, 0.3f, 1, 0.5f, 1, 1, 0.5f, 0.2f, 7, 8, 0.1f,
+  build_shell_mesh(shells::modulated_shell_shape(1, 2, -1, 0.3f, 1, 0.5f, 1, 1, 0.5f, 0.2f, 7, 8, 0.1f,
                                          200, 4, 200, 0.7f),
                    mesh);
   size_t up = 0;
@@ -113,7 +113,7 @@ TEST(MeshOutput, VanishingSectionPointGetsTheUpNormal) {
 // triangles must cover the quad and run through their corners in that same
 // cyclic order, so each faces the way the quad faces.
 TEST(MeshOutput, TrianglesKeepTheQuadStripWinding) {
-  for (const GalleryDraw& d : GALLERY_DRAWS) {
+  for (const shells::GalleryDraw& d : shells::kGalleryDraws) {
     SCOPED_TRACE("gallery draw " + std::to_string(d.draw));
     ShellMesh mesh;
     build_shell_mesh(d.shape, mesh);

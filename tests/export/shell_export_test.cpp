@@ -26,13 +26,13 @@ Result export_to(const std::string& arguments, const TempFolder& scratch) {
 std::string assets() { return quoted(ASSETS_DIR); }
 
 // The counts the gallery's table gives: vertices and triangles of one draw.
-size_t draw_vertices(const ShellShape& s) {
-  const int lines = s.generator == ShellGenerator::SPIRALSHELL3 ? s.NUMLINESUP + s.NUMLINEINF
+size_t draw_vertices(const shells::ShellShape& s) {
+  const int lines = s.generator == shells::ShellGenerator::SPIRALSHELL3 ? s.NUMLINESUP + s.NUMLINEINF
                                                                 : s.NUMLINE;
   return 2 * size_t(s.NUMCIRCLE) * size_t(lines);
 }
-size_t draw_triangles(const ShellShape& s) {
-  const int lines = s.generator == ShellGenerator::SPIRALSHELL3 ? s.NUMLINESUP + s.NUMLINEINF
+size_t draw_triangles(const shells::ShellShape& s) {
+  const int lines = s.generator == shells::ShellGenerator::SPIRALSHELL3 ? s.NUMLINESUP + s.NUMLINEINF
                                                                 : s.NUMLINE;
   return 2 * size_t(s.NUMCIRCLE - 1) * size_t(lines);
 }
@@ -165,7 +165,7 @@ TEST(ShellExport, GlbHoldsEveryDrawPlacedAsTheProgramPlacesIt) {
   export_files::Glb glb;
   ASSERT_TRUE(export_files::read_glb(dir / "gallery.glb", glb));
   const auto& json = glb.json;
-  ASSERT_EQ(json["nodes"].size(), size_t(GALLERY_DRAW_COUNT) + 1);
+  ASSERT_EQ(json["nodes"].size(), size_t(shells::kGalleryDrawCount) + 1);
   ASSERT_EQ(json["scenes"][0]["nodes"].size(), json["nodes"].size());
 
   const auto& floor = json["nodes"][0];
@@ -178,8 +178,8 @@ TEST(ShellExport, GlbHoldsEveryDrawPlacedAsTheProgramPlacesIt) {
             nlohmann::json::parse("[1,1,1,1]"));
 
   std::vector<std::string> texture_of_slot(8);
-  for (size_t i = 0; i < size_t(GALLERY_DRAW_COUNT); ++i) {
-    const GalleryDraw& d = GALLERY_DRAWS[i];
+  for (size_t i = 0; i < size_t(shells::kGalleryDrawCount); ++i) {
+    const shells::GalleryDraw& d = shells::kGalleryDraws[i];
     const auto& node = json["nodes"][i + 1];
     SCOPED_TRACE(node.dump());
     EXPECT_NE(node["name"].get<std::string>().find("_draw" + std::to_string(d.draw)),
@@ -242,7 +242,7 @@ TEST(ShellExport, TexturesLandTheWayOpenGLSamplesThem) {
   // The program's texture coordinates of draw 1, from the OBJ (which keeps
   // them unchanged: OBJ's v and OpenGL's t both count from the bottom row).
   const std::vector<float> st = export_files::obj_texcoords(export_files::read_text(dir / "one.obj"));
-  ASSERT_EQ(st.size(), 2 * draw_vertices(GALLERY_DRAWS[0].shape));
+  ASSERT_EQ(st.size(), 2 * draw_vertices(shells::kGalleryDraws[0].shape));
 
   export_files::Glb glb;
   ASSERT_TRUE(export_files::read_glb(dir / "one.glb", glb));
@@ -336,7 +336,7 @@ TEST(ShellExport, AssimpLoadsBothFormats) {
   ASSERT_EQ(export_to("--textures " + assets() + " " + quoted(dir / "gallery.obj"), dir).status,
             0);
   size_t vertices = 4, triangles = 2;  // the floor
-  for (const GalleryDraw& d : GALLERY_DRAWS) {
+  for (const shells::GalleryDraw& d : shells::kGalleryDraws) {
     vertices += draw_vertices(d.shape);
     triangles += draw_triangles(d.shape);
   }
@@ -347,7 +347,7 @@ TEST(ShellExport, AssimpLoadsBothFormats) {
                           dir);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     const bool glb = std::string(file) == "gallery.glb";
-    EXPECT_EQ(summary_count(r.out, "Meshes"), size_t(GALLERY_DRAW_COUNT) + 1) << r.out;
+    EXPECT_EQ(summary_count(r.out, "Meshes"), size_t(shells::kGalleryDrawCount) + 1) << r.out;
     EXPECT_EQ(summary_count(r.out, "Faces"), triangles) << r.out;
     // The OBJ reader gives every corner of every face a vertex of its own.
     EXPECT_EQ(summary_count(r.out, "Vertices"), glb ? vertices : 3 * triangles) << r.out;

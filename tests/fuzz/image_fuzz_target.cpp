@@ -45,7 +45,7 @@ void check_bitmap(const Bitmap& bm) {
   // Read every pixel (a bounded number: the pixels came out of the input).
   unsigned sum = 0;
   for (int y = 0; y < bm.height; ++y)
-    for (int x = 0; x < bm.width; ++x) sum += bitmap_pixel(bm, x, y).rgbRed;
+    for (int x = 0; x < bm.width; ++x) sum += platform::image::bitmap_pixel(bm, x, y).rgbRed;
   (void)sum;
 }
 
@@ -78,11 +78,11 @@ const std::string& scratch_file(int& fd) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::unique_ptr<Bitmap> decoded = decode_bmp(data, size);
+  const std::unique_ptr<Bitmap> decoded = platform::image::decode_bmp(data, size);
   if (decoded) check_bitmap(*decoded);
   // The same bytes as a cursor or icon file.
   CursorImage cursor;
-  const bool cursor_decoded = decode_cursor_file(data, size, &cursor);
+  const bool cursor_decoded = platform::cursor::decode_cursor_file(data, size, &cursor);
   if (cursor_decoded) check_cursor(cursor);
 
   // Inputs whose first bytes make them no candidate file of either kind
@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (cursor_like) {
     // The loader takes files of up to 1 MiB.
     CursorImage loaded;
-    const bool cursor_loaded = load_cursor_file(path, &loaded);
+    const bool cursor_loaded = platform::cursor::load_cursor_file(path, &loaded);
     FUZZ_CHECK(cursor_loaded == (cursor_decoded && size <= (size_t(1) << 20)));
     if (cursor_loaded) FUZZ_CHECK(same_cursor(cursor, loaded));
   }

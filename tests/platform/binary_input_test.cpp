@@ -143,7 +143,7 @@ TEST(CursorFile, FourBitImagesAndTheOneMebibyteLimit) {
   // 4 bits per pixel reads two pixels a byte, high nibble first.
   const auto file = cursor_builder::cursor_file({{32, 32, 4, 3, 5}});
   CursorImage c;
-  ASSERT_TRUE(decode_cursor_file(file.data(), file.size(), &c));
+  ASSERT_TRUE(platform::cursor::decode_cursor_file(file.data(), file.size(), &c));
   EXPECT_EQ(c.argb[0], 0xFFFFFFFFu);
   EXPECT_EQ(c.argb[1], 0xFFFFFFFFu);
   EXPECT_EQ(c.argb[8], 0xFF000000u);
@@ -154,10 +154,10 @@ TEST(CursorFile, FourBitImagesAndTheOneMebibyteLimit) {
   std::vector<uint8_t> padded = file;
   padded.resize(size_t(1) << 20, 0);
   CursorImage loaded;
-  EXPECT_TRUE(load_cursor_file(dir.write("limit.cur", padded), &loaded));
+  EXPECT_TRUE(platform::cursor::load_cursor_file(dir.write("limit.cur", padded), &loaded));
   EXPECT_EQ(loaded.argb, c.argb);
   padded.push_back(0);
-  EXPECT_FALSE(load_cursor_file(dir.write("over.cur", padded), &loaded));
+  EXPECT_FALSE(platform::cursor::load_cursor_file(dir.write("over.cur", padded), &loaded));
 }
 
 // The same information header and rows, inside a BMP file and as an icon

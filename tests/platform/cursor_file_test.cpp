@@ -28,7 +28,7 @@ TEST(CursorFile, DecodesEveryUncompressedDepth) {
   for (int bpp : {1, 8, 24, 32}) {
     const auto file = cursor_file({{32, 32, bpp, 3, 5}});
     CursorImage c;
-    ASSERT_TRUE(decode_cursor_file(file.data(), file.size(), &c)) << bpp;
+    ASSERT_TRUE(platform::cursor::decode_cursor_file(file.data(), file.size(), &c)) << bpp;
     EXPECT_EQ(c.width, 32);
     EXPECT_EQ(c.height, 32);
     EXPECT_EQ(c.hot_x, 3);
@@ -44,16 +44,16 @@ TEST(CursorFile, DecodesEveryUncompressedDepth) {
 TEST(CursorFile, PicksTheEntryClosestTo32AndFallsBackPastBrokenOnes) {
   auto file = cursor_file({{16, 16, 1, 1, 1}, {32, 32, 1, 2, 2}, {48, 48, 1, 4, 4}});
   CursorImage c;
-  ASSERT_TRUE(decode_cursor_file(file.data(), file.size(), &c));
+  ASSERT_TRUE(platform::cursor::decode_cursor_file(file.data(), file.size(), &c));
   EXPECT_EQ(c.width, 32);
   // Break the 32 by 32 entry (planes 2): the 16 by 16 one is next closest.
   const size_t offset = file[6 + 16 + 12] | (file[6 + 16 + 13] << 8);
   file[offset + 12] = 2;
-  ASSERT_TRUE(decode_cursor_file(file.data(), file.size(), &c));
+  ASSERT_TRUE(platform::cursor::decode_cursor_file(file.data(), file.size(), &c));
   EXPECT_EQ(c.width, 16);
   // An icon file has no hot spot: the centre serves.
   const auto icon = cursor_file({{32, 32, 1, 3, 5}}, 1);
-  ASSERT_TRUE(decode_cursor_file(icon.data(), icon.size(), &c));
+  ASSERT_TRUE(platform::cursor::decode_cursor_file(icon.data(), icon.size(), &c));
   EXPECT_EQ(c.hot_x, 16);
 }
 
@@ -82,15 +82,15 @@ TEST(CursorFile, RefusesMalformedFiles) {
     else
       put32(bad, c.at, c.value);
     CursorImage out;
-    EXPECT_FALSE(decode_cursor_file(bad.data(), bad.size(), &out)) << c.name;
+    EXPECT_FALSE(platform::cursor::decode_cursor_file(bad.data(), bad.size(), &out)) << c.name;
   }
   // Compressed (PNG) images are not read.
   auto png = good;
   const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   std::copy(signature, signature + 8, png.begin() + image);
   CursorImage out;
-  EXPECT_FALSE(decode_cursor_file(png.data(), png.size(), &out));
-  EXPECT_FALSE(decode_cursor_file(nullptr, 0, &out));
+  EXPECT_FALSE(platform::cursor::decode_cursor_file(png.data(), png.size(), &out));
+  EXPECT_FALSE(platform::cursor::decode_cursor_file(nullptr, 0, &out));
 }
 
 TEST(CursorFile, SurvivesTruncationAndCorruption) {
@@ -101,7 +101,7 @@ TEST(CursorFile, SurvivesTruncationAndCorruption) {
     // watches), and no success unless a whole entry is still there: only
     // the first image's data can be, the second one ends the file.
     std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(n));
-    if (decode_cursor_file(cut.data(), cut.size(), &out)) {
+    if (platform::cursor::decode_cursor_file(cut.data(), cut.size(), &out)) {
       EXPECT_EQ(out.width, 32) << n;
       EXPECT_GE(n, 6 + 2 * 16 + image_data({32, 32, 4, 1, 1}).size()) << n;
     }
@@ -113,7 +113,7 @@ TEST(CursorFile, SurvivesTruncationAndCorruption) {
       seed = seed * 1664525u + 1013904223u;
       bad[(seed >> 8) % bad.size()] = static_cast<uint8_t>(seed >> 24);
     }
-    if (decode_cursor_file(bad.data(), bad.size(), &out)) {
+    if (platform::cursor::decode_cursor_file(bad.data(), bad.size(), &out)) {
       ASSERT_GE(out.width, 1);
       ASSERT_LE(out.width, 256);
       ASSERT_EQ(out.argb.size(), static_cast<size_t>(out.width) * out.height);

@@ -72,13 +72,13 @@ const SingleSpec kCommonKeys[] = {
     {"KPDV", 106, 0xffaf, 0xffaf},  {"KPEN", 104, 0xff8d, 0},      {"MUTE", 121, 0x1008ff12, 0},
 };
 
-std::vector<KeyDescription> layout_keys(std::initializer_list<RowSpec> rows,
+std::vector<platform::x11::KeyDescription> layout_keys(std::initializer_list<RowSpec> rows,
                                         std::initializer_list<SingleSpec> singles,
                                         bool named = true) {
-  std::vector<KeyDescription> keys;
+  std::vector<platform::x11::KeyDescription> keys;
   for (const RowSpec& r : rows) {
     for (size_t i = 0; r.plain[i]; ++i) {
-      KeyDescription k;
+      platform::x11::KeyDescription k;
       k.keycode = r.first_keycode + static_cast<unsigned>(i);
       char name[8];
       std::snprintf(name, sizeof name, "%s%02zu", r.prefix, i + 1);
@@ -96,7 +96,7 @@ std::vector<KeyDescription> layout_keys(std::initializer_list<RowSpec> rows,
   return keys;
 }
 
-std::vector<KeyDescription> us_keys(bool named = true) {
+std::vector<platform::x11::KeyDescription> us_keys(bool named = true) {
   return layout_keys({{"AE", 10, "1234567890-=", "!@#$%^&*()_+"},
                       {"AD", 24, "qwertyuiop[]", "QWERTYUIOP{}"},
                       {"AC", 38, "asdfghjkl;'", "ASDFGHJKL:\""},
@@ -104,7 +104,7 @@ std::vector<KeyDescription> us_keys(bool named = true) {
                      {{"TLDE", 49, '`', '~'}, {"BKSL", 51, '\\', '|'}, {"LSGT", 94, '<', '>'}},
                      named);
 }
-std::vector<KeyDescription> french_keys(bool named = true) {
+std::vector<platform::x11::KeyDescription> french_keys(bool named = true) {
   return layout_keys({{"AE", 10, "&\xe9\"'(-\xe8_\xe7\xe0)=", "1234567890\xb0+"},
                       {"AD", 24, "azertyuiop\x01$", "AZERTYUIOP\x01\xa3"},
                       {"AC", 38, "qsdfghjklm\xf9", "QSDFGHJKLM%"},
@@ -112,7 +112,7 @@ std::vector<KeyDescription> french_keys(bool named = true) {
                      {{"TLDE", 49, 0xb2, 0}, {"BKSL", 51, '*', 0xb5}, {"LSGT", 94, '<', '>'}},
                      named);
 }
-std::vector<KeyDescription> german_keys() {
+std::vector<platform::x11::KeyDescription> german_keys() {
   return layout_keys({{"AE", 10, "1234567890\xdf\x01", "!\"\xa7$%&/()=?\x01"},
                       {"AD", 24, "qwertzuiop\xfc+", "QWERTZUIOP\xdc*"},
                       {"AC", 38, "asdfghjkl\xf6\xe4", "ASDFGHJKL\xd6\xc4"},
@@ -120,7 +120,7 @@ std::vector<KeyDescription> german_keys() {
                      {{"TLDE", 49, kDeadKey, 0xb0}, {"BKSL", 51, '#', '\''},
                       {"LSGT", 94, '<', '>'}});
 }
-std::vector<KeyDescription> italian_keys() {
+std::vector<platform::x11::KeyDescription> italian_keys() {
   return layout_keys({{"AE", 10, "1234567890'\xec", "!\"\xa3$%&/()=?^"},
                       {"AD", 24, "qwertyuiop\xe8+", "QWERTYUIOP\xe9*"},
                       {"AC", 38, "asdfghjkl\xf2\xe0", "ASDFGHJKL\xe7\xb0"},
@@ -136,10 +136,10 @@ TEST(KeyCodes, EachLayoutGivesItsKeysTheirCodes) {
   };
   const struct {
     const char* name;
-    KeyboardLayout layout;
-  } layouts[] = {{"us", KeyboardLayout(us_keys())},         {"fr", KeyboardLayout(french_keys())},
-                 {"de", KeyboardLayout(german_keys())},     {"it", KeyboardLayout(italian_keys())},
-                 {"fr unnamed", KeyboardLayout(french_keys(false))}};
+    platform::x11::KeyboardLayout layout;
+  } layouts[] = {{"us", platform::x11::KeyboardLayout(us_keys())},         {"fr", platform::x11::KeyboardLayout(french_keys())},
+                 {"de", platform::x11::KeyboardLayout(german_keys())},     {"it", platform::x11::KeyboardLayout(italian_keys())},
+                 {"fr unnamed", platform::x11::KeyboardLayout(french_keys(false))}};
   const Case cases[] = {
       // Letters follow the layout.
       {"us", 38, 'A'}, {"us", 24, 'Q'}, {"us", 52, 'Z'}, {"us", 58, 'M'},
@@ -181,13 +181,13 @@ TEST(KeyCodes, EachLayoutGivesItsKeysTheirCodes) {
 TEST(KeyCodes, EveryKeyOfTheMainBlockHasACodeOfItsOwn) {
   const struct {
     const char* name;
-    std::vector<KeyDescription> keys;
+    std::vector<platform::x11::KeyDescription> keys;
   } layouts[] = {{"us", us_keys()}, {"fr", french_keys()}, {"de", german_keys()},
                  {"it", italian_keys()}};
   for (const auto& l : layouts) {
-    const KeyboardLayout layout(l.keys);
+    const platform::x11::KeyboardLayout layout(l.keys);
     std::map<WPARAM, std::string> owner;
-    for (const KeyDescription& k : l.keys) {
+    for (const platform::x11::KeyDescription& k : l.keys) {
       if (k.name == "MUTE") continue;
       const WPARAM code = layout.virtual_key(k.keycode, true);
       EXPECT_NE(code, 0u) << l.name << " " << k.name;
@@ -217,7 +217,7 @@ TEST(KeyCodes, KeypadFollowsNumLock) {
       {104, VK_RETURN, VK_RETURN},
   };
   for (const auto& keys : {us_keys(), french_keys(), german_keys(), italian_keys()}) {
-    const KeyboardLayout layout(keys);
+    const platform::x11::KeyboardLayout layout(keys);
     for (const Case& c : cases) {
       EXPECT_EQ(layout.virtual_key(c.keycode, true), c.num_lock_on) << c.keycode;
       EXPECT_EQ(layout.virtual_key(c.keycode, false), c.num_lock_off) << c.keycode;
@@ -225,7 +225,7 @@ TEST(KeyCodes, KeypadFollowsNumLock) {
   }
   // A keypad key described by its navigation keysym alone still has its
   // numpad code from its position.
-  const KeyboardLayout bare({{87, "KP1", 0xff9c, 0}});
+  const platform::x11::KeyboardLayout bare({{87, "KP1", 0xff9c, 0}});
   EXPECT_EQ(bare.virtual_key(87, true), VK_NUMPAD0 + 1);
   EXPECT_EQ(bare.virtual_key(87, false), VK_END);
 }

@@ -12,7 +12,7 @@ namespace {
 // One frame of the gallery's shells: 257,280 vertices, render state restored.
 TEST(GalleryShells, FrameEmitsTheGalleryVertexCount) {
   gl_record::clear();
-  for (const GalleryDraw& d : GALLERY_DRAWS) draw_shell_shape(d.shape);
+  for (const shells::GalleryDraw& d : shells::kGalleryDraws) shells::draw_shell_shape(d.shape);
   EXPECT_EQ(gl_record::count("glVertex3fv"), 257280u);
   EXPECT_EQ(gl_record::count("glPushMatrix"), 21u);  // 17 tubes, two-part shells push twice
   shell_stream::expect_render_state_restored();
@@ -24,8 +24,8 @@ TEST(GalleryShells, SecondSurfacesRepeatTheirShell) {
   const int seconds[] = {2, 4, 6, 9, 11, 13, 15, 17, 19};
   for (int draw : seconds) {
     SCOPED_TRACE(draw);
-    const GalleryDraw& outer = GALLERY_DRAWS[draw - 2];
-    const GalleryDraw& inner = GALLERY_DRAWS[draw - 1];
+    const shells::GalleryDraw& outer = shells::kGalleryDraws[draw - 2];
+    const shells::GalleryDraw& inner = shells::kGalleryDraws[draw - 1];
     ASSERT_EQ(inner.draw, draw);
     EXPECT_EQ(inner.slot, 0);
     EXPECT_NE(outer.slot, 0);
@@ -36,15 +36,15 @@ TEST(GalleryShells, SecondSurfacesRepeatTheirShell) {
     EXPECT_EQ(inner.block == outer.block, draw == 4);
     EXPECT_EQ(inner.shape.RADIUSTUBE, outer.shape.RADIUSTUBE == 1 ? 0.98f : 0.28f);
 
-    ShellShape same = inner.shape;
+    shells::ShellShape same = inner.shape;
     same.RADIUSTUBE = outer.shape.RADIUSTUBE;
     same.TSIZE = outer.shape.TSIZE;
     EXPECT_EQ(std::memcmp(&same, &outer.shape, sizeof same), 0);
     const bool new_tsize = draw == 15 || draw == 17 || draw == 19;
     EXPECT_EQ(inner.shape.TSIZE != outer.shape.TSIZE, new_tsize);
   }
-  EXPECT_EQ(GALLERY_DRAWS[14].shape.TSIZE, 0.33333334f);
-  EXPECT_EQ(GALLERY_DRAWS[15].shape.TSIZE, 0.16666667f);
+  EXPECT_EQ(shells::kGalleryDraws[14].shape.TSIZE, 0.33333334f);
+  EXPECT_EQ(shells::kGalleryDraws[15].shape.TSIZE, 0.16666667f);
 }
 
 }  // namespace

@@ -18,26 +18,26 @@ namespace {
 
 struct NamedShape {
   std::string name;
-  ShellShape shape;
+  shells::ShellShape shape;
 };
 
 std::vector<NamedShape> parameter_sets() {
   std::vector<NamedShape> sets;
-  for (const GalleryDraw& d : GALLERY_DRAWS)
+  for (const shells::GalleryDraw& d : shells::kGalleryDraws)
     sets.push_back({"gallery draw " + std::to_string(d.draw), d.shape});
 
   const auto plain = [](float VERSE, float ADGIUST, float RADIUSTUBE, float HEIGHTTUBE,
                         int NUMCIRCLE, int NUMLINE) {
-    return spiral_shell_shape(1, 2, VERSE, ADGIUST, 1, RADIUSTUBE, 1, 1, 0.5f, HEIGHTTUBE,
+    return shells::spiral_shell_shape(1, 2, VERSE, ADGIUST, 1, RADIUSTUBE, 1, 1, 0.5f, HEIGHTTUBE,
                               NUMCIRCLE, NUMLINE, 1);
   };
   const auto modulated = [](float MIN, float MAX, float NUMCORNER, float SMOOTHCORNER,
                             int NUMLINE) {
-    return modulated_shell_shape(1, 2, -1, 0.3f, 1, 0.5f, 1, 1, 0.5f, 0.2f, 7, NUMLINE, MIN,
+    return shells::modulated_shell_shape(1, 2, -1, 0.3f, 1, 0.5f, 1, 1, 0.5f, 0.2f, 7, NUMLINE, MIN,
                                  MAX, NUMCORNER, SMOOTHCORNER, 0.7f);
   };
   const auto two_part = [](float INF, float SUP, int NUMCIRCLE, int NUMLINEINF, int NUMLINESUP) {
-    return two_part_shell_shape(1, 2, 1, 0.3f, 1, 0.5f, 1, 1, 0.5f, INF, SUP, NUMCIRCLE,
+    return shells::two_part_shell_shape(1, 2, 1, 0.3f, 1, 0.5f, 1, 1, 0.5f, INF, SUP, NUMCIRCLE,
                                 NUMLINEINF, NUMLINESUP, 1);
   };
   const NamedShape edges[] = {
@@ -62,10 +62,10 @@ std::vector<NamedShape> parameter_sets() {
       {"no-corner section", modulated(2, 1, 0, 10, 9)},
       {"vanishing section point", modulated(0.1f, 200, 4, 200, 8)},
       {"fractional corners", modulated(0.7f, 3, 5.5f, 0.5f, 11)},
-      {"modulated, VERSE 1", modulated_shell_shape(2, 7, 1, 0, 0.3f, 1, 0.2f, 0.5f, 0.1f, 0,
+      {"modulated, VERSE 1", shells::modulated_shell_shape(2, 7, 1, 0, 0.3f, 1, 0.2f, 0.5f, 0.1f, 0,
                                                    12, 10, 2, 1, 20, 10, 1)},
       {"modulated beyond the local cache",
-       modulated_shell_shape(1, 2, 1, 0.3f, 1, 0.5f, 1, 1, 0.5f, 0, 300, 4, 2.5f, 0.5f, 32, 16, 1)},
+       shells::modulated_shell_shape(1, 2, 1, 0.3f, 1, 0.5f, 1, 1, 0.5f, 0, 300, 4, 2.5f, 0.5f, 32, 16, 1)},
       {"two-part worked example", two_part(0.5f, 0, 2, 2, 2)},
       {"two-part, no upper half", two_part(0.5f, 0, 6, 2, 0)},
       {"two-part, no lower half", two_part(0.5f, 0, 6, 0, 3)},
@@ -73,7 +73,7 @@ std::vector<NamedShape> parameter_sets() {
       {"two-part, both stretched", two_part(0.3f, 0.6f, 6, 3, 5)},
       {"two-part, negative stretches", two_part(-0.3f, -0.2f, 6, 3, 3)},
       {"two-part, NUMCIRCLE 0", two_part(0.5f, 0, 0, 2, 2)},
-      {"two-part, VERSE -1", two_part_shell_shape(5, 30, -1, 0, 0.14f, 1, 0.2f, 0.25f, 0.15f,
+      {"two-part, VERSE -1", shells::two_part_shell_shape(5, 30, -1, 0, 0.14f, 1, 0.2f, 0.25f, 0.15f,
                                                   0.7f, 0.1f, 40, 4, 7, 0.25f)},
       {"two-part beyond the local cache", two_part(0.5f, 0, 400, 2, 3)},
   };
@@ -92,19 +92,19 @@ std::vector<NamedShape> parameter_sets() {
     const float SCALETUBE = pick(0.05f, 1), MINHEIGHT = pick(-1, 2), H = pick(-1, 1);
     const float TSIZE = pick(0.05f, 3);
     const int NUMCIRCLE = count(1, 40);
-    ShellShape shape;
+    shells::ShellShape shape;
     switch (k % 3) {
       case 0:
-        shape = spiral_shell_shape(SIZE, ANG, VERSE, ADGIUST, RADIUS, RADIUSTUBE, SCALETUBE,
+        shape = shells::spiral_shell_shape(SIZE, ANG, VERSE, ADGIUST, RADIUS, RADIUSTUBE, SCALETUBE,
                                    MINHEIGHT, H, pick(-0.5f, 1), NUMCIRCLE, count(1, 16), TSIZE);
         break;
       case 1:
-        shape = modulated_shell_shape(SIZE, ANG, VERSE, ADGIUST, RADIUS, RADIUSTUBE, SCALETUBE,
+        shape = shells::modulated_shell_shape(SIZE, ANG, VERSE, ADGIUST, RADIUS, RADIUSTUBE, SCALETUBE,
                                       MINHEIGHT, H, pick(-0.5f, 1), NUMCIRCLE, count(1, 16),
                                       pick(0.3f, 4), pick(0, 4), pick(0, 40), pick(0, 20), TSIZE);
         break;
       default:
-        shape = two_part_shell_shape(SIZE, ANG, VERSE, ADGIUST, RADIUS, RADIUSTUBE, SCALETUBE,
+        shape = shells::two_part_shell_shape(SIZE, ANG, VERSE, ADGIUST, RADIUS, RADIUSTUBE, SCALETUBE,
                                      MINHEIGHT, H, pick(-0.5f, 1), pick(-0.5f, 1), NUMCIRCLE,
                                      count(0, 8), count(0, 8), TSIZE);
         break;
@@ -124,7 +124,7 @@ TEST(ShellBits, GeneratorsMatchPerVertexFormulasBitForBit) {
   for (const NamedShape& set : parameter_sets()) {
     SCOPED_TRACE(set.name);
     gl_record::clear();
-    draw_shell_shape(set.shape);
+    shells::draw_shell_shape(set.shape);
     const std::vector<gl_record::Call> fast = gl_record::calls();
     shell_stream::expect_render_state_restored();
     gl_record::clear();

@@ -139,18 +139,18 @@ void spiral_shell3(float SIZE, float ANG, float VERSE, float ADGIUST, float RADI
             HEIGHTTUBEINF, NUMCIRCLE, NUMLINEINF, TSIZE, Section::LOWER_HALF, 0, 0, 0, 0});
 }
 
-void draw_shape(const ShellShape& s) {
+void draw_shape(const shells::ShellShape& s) {
   switch (s.generator) {
-    case ShellGenerator::SPIRALSHELL:
+    case shells::ShellGenerator::SPIRALSHELL:
       spiral_shell(s.SIZE, s.ANG, s.VERSE, s.ADGIUST, s.RADIUS, s.RADIUSTUBE, s.SCALETUBE,
                    s.MINHEIGHT, s.H, s.HEIGHTTUBE, s.NUMCIRCLE, s.NUMLINE, s.TSIZE);
       break;
-    case ShellGenerator::SPIRALSHELL2:
+    case shells::ShellGenerator::SPIRALSHELL2:
       spiral_shell2(s.SIZE, s.ANG, s.VERSE, s.ADGIUST, s.RADIUS, s.RADIUSTUBE, s.SCALETUBE,
                     s.MINHEIGHT, s.H, s.HEIGHTTUBE, s.NUMCIRCLE, s.NUMLINE, s.MIN, s.MAX,
                     s.NUMCORNER, s.SMOOTHCORNER, s.TSIZE);
       break;
-    case ShellGenerator::SPIRALSHELL3:
+    case shells::ShellGenerator::SPIRALSHELL3:
       spiral_shell3(s.SIZE, s.ANG, s.VERSE, s.ADGIUST, s.RADIUS, s.RADIUSTUBE, s.SCALETUBE,
                     s.MINHEIGHT, s.H, s.HEIGHTTUBEINF, s.HEIGHTTUBESUP, s.NUMCIRCLE,
                     s.NUMLINEINF, s.NUMLINESUP, s.TSIZE);

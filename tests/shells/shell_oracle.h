@@ -24,6 +24,6 @@ void spiral_shell3(float SIZE, float ANG, float VERSE, float ADGIUST, float RADI
                    int NUMLINESUP, float TSIZE);
 
 // Draws the shape with the oracle version of its generator.
-void draw_shape(const ShellShape& shape);
+void draw_shape(const shells::ShellShape& shape);
 
 }  // namespace shell_oracle

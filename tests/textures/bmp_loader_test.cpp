@@ -142,11 +142,11 @@ TEST(BmpLoader, DecodesEveryDepthAndRowOrderKeepingTheFileLayout) {
     EXPECT_EQ(std::memcmp(bm.bmBits, file.data() + offset, bytes), 0);
 
     for (const Probe& p : c.probes) {
-      const RGBQUAD got = bitmap_pixel(*as_bitmap(h), p.x, p.y);
+      const RGBQUAD got = platform::image::bitmap_pixel(*as_bitmap(h), p.x, p.y);
       EXPECT_TRUE(same(got, p.colour))
           << "pixel (" << p.x << ", " << p.y << "): " << text(got) << ", expected " << text(p.colour);
     }
-    EXPECT_TRUE(same(bitmap_pixel(*as_bitmap(h), bm.bmWidth, 0), RGBQUAD{0, 0, 0, 0}));
+    EXPECT_TRUE(same(platform::image::bitmap_pixel(*as_bitmap(h), bm.bmWidth, 0), RGBQUAD{0, 0, 0, 0}));
     EXPECT_EQ(DeleteObject(static_cast<HGDIOBJ>(h)), TRUE);
     EXPECT_FALSE(platform::is_gdi_object(h));
   }
@@ -155,7 +155,7 @@ TEST(BmpLoader, DecodesEveryDepthAndRowOrderKeepingTheFileLayout) {
 TEST(BmpLoader, RejectsMalformedAndHostileFiles) {
   // A valid 2 x 2 24-bit file (54 header bytes, 16 pixel bytes) to damage.
   const Bytes good = bmp_builder::build(spec(40, 2, 2, 24, BI_RGB, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}));
-  ASSERT_NE(decode_bmp(good.data(), good.size()), nullptr);
+  ASSERT_NE(platform::image::decode_bmp(good.data(), good.size()), nullptr);
 
   auto set32 = [](size_t at, uint32_t v) {
     return [=](Bytes& b) { bmp_builder::put32(b, at, v); };
@@ -226,7 +226,7 @@ TEST(BmpLoader, RejectsMalformedAndHostileFiles) {
     SCOPED_TRACE(c.first);
     Bytes file = good;
     c.second(file);
-    EXPECT_EQ(decode_bmp(file.data(), file.size()), nullptr);
+    EXPECT_EQ(platform::image::decode_bmp(file.data(), file.size()), nullptr);
     const std::string path = dir.write("bad.bmp", file);
     EXPECT_EQ(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, TEXTURE_FLAGS), nullptr);
   }

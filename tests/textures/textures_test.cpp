@@ -63,7 +63,7 @@ class Textures : public ::testing::Test {
   bmp_builder::TempDir dir_;
 
  private:
-  unsigned saved_slots_[TEXTURE_SLOTS] = {};
+  unsigned saved_slots_[framework::kTextureSlots] = {};
   int saved_min_ = 0, saved_mag_ = 0;
 };
 

@@ -51,7 +51,7 @@ bool parse_draw(const char* text, int& draw) {
   char* end = nullptr;
   errno = 0;
   const long value = std::strtol(text, &end, 10);
-  if (errno || *end || value < 1 || value > GALLERY_DRAW_COUNT) return false;
+  if (errno || *end || value < 1 || value > shells::kGalleryDrawCount) return false;
   draw = int(value);
   return true;
 }
@@ -85,7 +85,7 @@ bool parse(int argc, const char* const* argv, Arguments& a, bool& help, std::str
       if (name == "--shell") {
         if (!parse_draw(value.c_str(), a.draw)) {
           error = "--shell needs a gallery draw number from 1 to " +
-                  std::to_string(GALLERY_DRAW_COUNT) + ", not '" + value + "'";
+                  std::to_string(shells::kGalleryDrawCount) + ", not '" + value + "'";
           return false;
         }
       } else {

@@ -9,7 +9,7 @@ namespace shell_export {
 
 namespace {
 
-bool is_inner(const GalleryDraw& d) { return d.slot == 0; }
+bool is_inner(const shells::GalleryDraw& d) { return d.slot == 0; }
 
 const gallery::GalleryTexture* texture_of_slot(int slot) {
   for (const gallery::GalleryTexture& t : gallery::kGalleryTextures)
@@ -61,7 +61,7 @@ Material slot_material(int slot, const std::string& texture_dir,
 
 std::string draw_name(int draw) {
   int shell = 0;
-  for (const GalleryDraw& d : GALLERY_DRAWS) {
+  for (const shells::GalleryDraw& d : shells::kGalleryDraws) {
     if (!is_inner(d)) ++shell;
     if (d.draw == draw)
       return "shell" + std::to_string(shell) + (is_inner(d) ? "_inner" : "_outer") + "_draw" +
@@ -94,13 +94,13 @@ void build_floor(Object& floor) {
 Model build_model(int draw, const std::string& texture_dir, std::vector<std::string>& warnings) {
   Model model;
   // One material per texture slot in use, in slot order.
-  int material_of_slot[TEXTURE_SLOTS];
+  int material_of_slot[framework::kTextureSlots];
   for (int& m : material_of_slot) m = -1;
-  bool used[TEXTURE_SLOTS] = {};
-  for (const GalleryDraw& d : GALLERY_DRAWS)
-    if ((draw == 0 || d.draw == draw) && d.slot >= 0 && d.slot < TEXTURE_SLOTS)
+  bool used[framework::kTextureSlots] = {};
+  for (const shells::GalleryDraw& d : shells::kGalleryDraws)
+    if ((draw == 0 || d.draw == draw) && d.slot >= 0 && d.slot < framework::kTextureSlots)
       used[d.slot] = true;
-  for (int slot = 0; slot < TEXTURE_SLOTS; ++slot) {
+  for (int slot = 0; slot < framework::kTextureSlots; ++slot) {
     if (!used[slot]) continue;
     material_of_slot[slot] = int(model.materials.size());
     model.materials.push_back(slot_material(slot, texture_dir, warnings));
@@ -115,7 +115,7 @@ Model build_model(int draw, const std::string& texture_dir, std::vector<std::str
     model.objects.back().material = int(model.materials.size()) - 1;
   }
 
-  for (const GalleryDraw& d : GALLERY_DRAWS) {
+  for (const shells::GalleryDraw& d : shells::kGalleryDraws) {
     if (draw != 0 && d.draw != draw) continue;
     model.objects.emplace_back();
     Object& o = model.objects.back();
