@@ -4,14 +4,14 @@
 
 #include "shells/shell_tubes.h"
 
-void ShellMesh::clear() {
+void shells::ShellMesh::clear() {
   positions.clear();
   normals.clear();
   texcoords.clear();
   strip_starts.clear();
 }
 
-void unit_normal(float x, float y, float z, float out[3]) {
+void shells::unit_normal(float x, float y, float z, float out[3]) {
   const double length = std::sqrt(double(x) * x + double(y) * y + double(z) * z);
   if (!(length > 0) || !std::isfinite(length)) {
     out[0] = 0;
@@ -38,14 +38,14 @@ size_t tube_vertices(int NUMCIRCLE, int NUMLINE) {
 
 }  // namespace
 
-size_t shell_vertex_count(const shells::ShellShape& s) {
+size_t shells::shell_vertex_count(const shells::ShellShape& s) {
   if (s.generator == shells::ShellGenerator::SPIRALSHELL3)
     return tube_vertices(s.NUMCIRCLE, s.NUMLINESUP) + tube_vertices(s.NUMCIRCLE, s.NUMLINEINF);
   return tube_vertices(s.NUMCIRCLE, s.NUMLINE);
 }
 
-void build_shell_mesh(const shells::ShellShape& s, ShellMesh& mesh) {
-  const size_t vertices = mesh.vertex_count() + shell_vertex_count(s);
+void shells::build_shell_mesh(const shells::ShellShape& s, shells::ShellMesh& mesh) {
+  const size_t vertices = mesh.vertex_count() + shells::shell_vertex_count(s);
   mesh.positions.reserve(3 * vertices);
   mesh.normals.reserve(3 * vertices);
   mesh.texcoords.reserve(2 * vertices);
@@ -66,7 +66,7 @@ void build_shell_mesh(const shells::ShellShape& s, ShellMesh& mesh) {
   }
 }
 
-size_t strip_triangle_count(const ShellMesh& mesh) {
+size_t shells::strip_triangle_count(const shells::ShellMesh& mesh) {
   size_t triangles = 0;
   for (size_t i = 0; i < mesh.strip_count(); ++i) {
     const size_t vertices = mesh.strip_end(i) - mesh.strip_starts[i];
@@ -75,8 +75,8 @@ size_t strip_triangle_count(const ShellMesh& mesh) {
   return triangles;
 }
 
-void append_strip_triangles(const ShellMesh& mesh, std::vector<uint32_t>& indices) {
-  indices.reserve(indices.size() + 3 * strip_triangle_count(mesh));
+void shells::append_strip_triangles(const shells::ShellMesh& mesh, std::vector<uint32_t>& indices) {
+  indices.reserve(indices.size() + 3 * shells::strip_triangle_count(mesh));
   for (size_t i = 0; i < mesh.strip_count(); ++i) {
     const uint32_t first = mesh.strip_starts[i];
     const uint32_t quads = uint32_t((mesh.strip_end(i) - first) / 2);

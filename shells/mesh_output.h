@@ -10,6 +10,8 @@
 #include "shells/gallery_shells.h"
 #include "shells/shell_mesh.h"
 
+namespace shells {
+
 // One or more tubes' vertices in emission order, in the shell's own frame
 // (before the scale by SIZE). Vertex i has positions[3i..3i+2],
 // normals[3i..3i+2] and texcoords[2i..2i+1].
@@ -35,12 +37,14 @@ struct ShellMesh {
 // shell's frame.
 void unit_normal(float x, float y, float z, float out[3]);
 
+}  // namespace shells
+
 namespace shell_mesh {
 
 // Appends to a ShellMesh. The tube bracket and the scale by SIZE are not
 // recorded: whoever places the mesh applies SIZE.
 struct MeshOutput {
-  ShellMesh& mesh;
+  shells::ShellMesh& mesh;
 
   void begin_tube(const Params&) {}
   void end_tube(const Params&) {}
@@ -52,9 +56,9 @@ struct MeshOutput {
     mesh.positions.insert(mesh.positions.end(), {p.TEMP.X, p.TEMP.Y, p.TEMP.Z});
     float n[3];
     if (PLAIN_NORMAL)
-      unit_normal(p.SHIFT.X, p.SHIFT.Y, p.SHIFT.Z, n);
+      shells::unit_normal(p.SHIFT.X, p.SHIFT.Y, p.SHIFT.Z, n);
     else
-      unit_normal(-p.SHIFT.X, -p.SHIFT.Y, -p.SHIFT.Z, n);
+      shells::unit_normal(-p.SHIFT.X, -p.SHIFT.Y, -p.SHIFT.Z, n);
     mesh.normals.insert(mesh.normals.end(), n, n + 3);
     mesh.texcoords.insert(mesh.texcoords.end(), {s, t});
   }
@@ -62,12 +66,14 @@ struct MeshOutput {
 
 }  // namespace shell_mesh
 
+namespace shells {
+
 // Appends the vertices and strips of one generator call with the shape's
 // arguments (both halves, upper first, for the two-part shell).
-void build_shell_mesh(const shells::ShellShape& shape, ShellMesh& mesh);
+void build_shell_mesh(const ShellShape& shape, ShellMesh& mesh);
 
 // Number of vertices and strips one call with the shape's arguments emits.
-size_t shell_vertex_count(const shells::ShellShape& shape);
+size_t shell_vertex_count(const ShellShape& shape);
 
 // The triangles of the quad strips, three vertex indices each, appended to
 // `indices`. Quad k of a strip runs through its vertices 2k, 2k+1, 2k+3, 2k+2
@@ -75,3 +81,5 @@ size_t shell_vertex_count(const shells::ShellShape& shape);
 // the triangles (2k, 2k+1, 2k+3) and (2k, 2k+3, 2k+2), which keep that winding.
 void append_strip_triangles(const ShellMesh& mesh, std::vector<uint32_t>& indices);
 size_t strip_triangle_count(const ShellMesh& mesh);
+
+}  // namespace shells

@@ -51,7 +51,7 @@ bool parse_side(const char* text, const char* end, int* side) {
     if (*c < '0' || *c > '9') return false;
     value = value * 10 + (*c - '0');
   }
-  if (value < 1 || value > MAX_SIDE) return false;
+  if (value < 1 || value > kMaxSide) return false;
   *side = static_cast<int>(value);
   return true;
 }
@@ -252,7 +252,7 @@ bool parse_arguments(int argc, const char* const* argv, Options* options, std::s
     if (name == "--size") {
       if (!parse_size(value, &o.width, &o.height)) {
         *error = "bad size '" + value + "': give WIDTHxHEIGHT, each 1 to " +
-                 std::to_string(MAX_SIDE) + ", e.g. 800x600";
+                 std::to_string(kMaxSide) + ", e.g. 800x600";
         return false;
       }
     } else if (name == "--textures") {

@@ -17,7 +17,7 @@ struct Options {
 };
 
 // The largest side of a picture, in pixels.
-inline constexpr int MAX_SIDE = 16384;
+inline constexpr int kMaxSide = 16384;
 
 extern const char* const USAGE;
 

@@ -49,10 +49,10 @@ void BM_GalleryMeshes(benchmark::State& state) {
   for (auto _ : state) {
     size_t triangles = 0;
     for (const shells::GalleryDraw& d : shells::kGalleryDraws) {
-      ShellMesh mesh;
-      build_shell_mesh(d.shape, mesh);
+      shells::ShellMesh mesh;
+      shells::build_shell_mesh(d.shape, mesh);
       std::vector<uint32_t> indices;
-      append_strip_triangles(mesh, indices);
+      shells::append_strip_triangles(mesh, indices);
       triangles += indices.size() / 3;
     }
     benchmark::DoNotOptimize(triangles);

@@ -55,10 +55,10 @@ TEST(MeshOutput, EqualsTheOpenGLStreamOfEveryShape) {
     shells::draw_shell_shape(s.shape);
     const std::vector<shell_stream::Strip> strips = shell_stream::strips();
 
-    ShellMesh mesh;
-    build_shell_mesh(s.shape, mesh);
+    shells::ShellMesh mesh;
+    shells::build_shell_mesh(s.shape, mesh);
     ASSERT_EQ(mesh.strip_count(), strips.size());
-    EXPECT_EQ(mesh.vertex_count(), shell_vertex_count(s.shape));
+    EXPECT_EQ(mesh.vertex_count(), shells::shell_vertex_count(s.shape));
     EXPECT_EQ(mesh.normals.size(), mesh.positions.size());
     EXPECT_EQ(mesh.texcoords.size(), 2 * mesh.vertex_count());
 
@@ -91,15 +91,15 @@ TEST(MeshOutput, EqualsTheOpenGLStreamOfEveryShape) {
       }
     }
     EXPECT_EQ(v, mesh.vertex_count());
-    EXPECT_EQ(strip_triangle_count(mesh), gl_triangles);
+    EXPECT_EQ(shells::strip_triangle_count(mesh), gl_triangles);
   }
 }
 
 TEST(MeshOutput, VanishingSectionPointGetsTheUpNormal) {
   // The case the table above reaches through its zero-normal branch must
   // really contain zero normals, or that branch would test nothing.
-  ShellMesh mesh;
-  build_shell_mesh(shells::modulated_shell_shape(1, 2, -1, 0.3f, 1, 0.5f, 1, 1, 0.5f, 0.2f, 7, 8, 0.1f,
+  shells::ShellMesh mesh;
+  shells::build_shell_mesh(shells::modulated_shell_shape(1, 2, -1, 0.3f, 1, 0.5f, 1, 1, 0.5f, 0.2f, 7, 8, 0.1f,
                                          200, 4, 200, 0.7f),
                    mesh);
   size_t up = 0;
@@ -115,11 +115,11 @@ TEST(MeshOutput, VanishingSectionPointGetsTheUpNormal) {
 TEST(MeshOutput, TrianglesKeepTheQuadStripWinding) {
   for (const shells::GalleryDraw& d : shells::kGalleryDraws) {
     SCOPED_TRACE("gallery draw " + std::to_string(d.draw));
-    ShellMesh mesh;
-    build_shell_mesh(d.shape, mesh);
+    shells::ShellMesh mesh;
+    shells::build_shell_mesh(d.shape, mesh);
     std::vector<uint32_t> triangles;
-    append_strip_triangles(mesh, triangles);
-    ASSERT_EQ(triangles.size(), 3 * strip_triangle_count(mesh));
+    shells::append_strip_triangles(mesh, triangles);
+    ASSERT_EQ(triangles.size(), 3 * shells::strip_triangle_count(mesh));
 
     size_t t = 0;
     for (size_t k = 0; k < mesh.strip_count(); ++k) {

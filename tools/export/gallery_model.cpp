@@ -80,8 +80,8 @@ void build_floor(Object& floor) {
   const int order[4] = {1, 0, 2, 3};
   FINDNORMAL(P[1][0], P[1][1], P[1][2], P[0][0], P[0][1], P[0][2], P[2][0], P[2][1], P[2][2]);
   float n[3];
-  unit_normal(float(FNORMAL[1]), float(FNORMAL[2]), float(FNORMAL[3]), n);
-  ShellMesh& mesh = floor.mesh;
+  shells::unit_normal(float(FNORMAL[1]), float(FNORMAL[2]), float(FNORMAL[3]), n);
+  shells::ShellMesh& mesh = floor.mesh;
   mesh.clear();
   for (int i : order) {
     mesh.positions.insert(mesh.positions.end(), P[i], P[i] + 3);
@@ -121,8 +121,8 @@ Model build_model(int draw, const std::string& texture_dir, std::vector<std::str
     Object& o = model.objects.back();
     o.name = draw_name(d.draw);
     o.draw = d.draw;
-    build_shell_mesh(d.shape, o.mesh);
-    append_strip_triangles(o.mesh, o.triangles);
+    shells::build_shell_mesh(d.shape, o.mesh);
+    shells::append_strip_triangles(o.mesh, o.triangles);
     o.material = material_of_slot[d.slot];
     o.translation[0] = d.x;
     o.translation[1] = d.y;

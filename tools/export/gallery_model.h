@@ -23,7 +23,7 @@ struct Material {
 struct Object {
   std::string name;
   int draw = 0;  // gallery draw 1..19, 0 for the floor
-  ShellMesh mesh;                  // vertices in the object's own frame
+  shells::ShellMesh mesh;                  // vertices in the object's own frame
   std::vector<uint32_t> triangles;  // three indices into the mesh's vertices each
   bool has_texcoords = true;        // the floor has none
   int material = 0;                 // index into Model::materials
