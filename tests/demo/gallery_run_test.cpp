@@ -3,7 +3,6 @@
 // file in its slot, and the frame in which the window goes.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "platform/headless_backend.h"
 #include "platform/message_box.h"
 #include "tests/gl_double/gl_record.h"
+#include "tests/platform/child_process.h"
 #include "tests/textures/bmp_builder.h"
 
 namespace {
@@ -72,26 +72,6 @@ void write_textures(bmp_builder::TempDir& dir) {
     const std::vector<uint8_t> row = {40, 80, red_of(i), 40, 80, red_of(i)};  // B, G, R
     dir.write(kTextures[i].file, bmp_builder::build(bmp_builder::image(2, 2, 24, {row, row})));
   }
-}
-
-// Runs `body` in a child process (the window class is registered once per
-// process, so each run of the program needs its own) and fails when any
-// expectation in the child failed; the child's failures are printed as
-// they happen.
-template <typename Body>
-void in_child(Body body) {
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    body();
-    std::fflush(nullptr);
-    _exit(testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "the run ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "expectations failed in the run (above)";
 }
 
 int index_of(const std::vector<Call>& calls, const std::string& name,

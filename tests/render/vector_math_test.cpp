@@ -26,6 +26,13 @@ TEST(VectorMath, DegToRadRoundsTheDoubleQuotient) {
   EXPECT_EQ(DEGTORAD(180.0f), static_cast<float>(M_PI));
   EXPECT_EQ(DEGTORAD(-90.0f), static_cast<float>(-M_PI / 2));
   EXPECT_EQ(DEGTORAD(0.0f), 0.0f);
+  // Angles whose quotient in single precision rounds to a neighbouring
+  // float: only the double quotient, rounded once, gives these.
+  for (float degrees : {-40.0f, 7.0f}) {
+    const float expected = static_cast<float>(double(degrees) * M_PI / 180.0);
+    EXPECT_EQ(DEGTORAD(degrees), expected) << degrees;
+    EXPECT_NE(degrees * static_cast<float>(M_PI) / 180.0f, expected) << degrees;
+  }
 }
 
 TEST(VectorMath, ZeroAnglesGiveIdentityWithPositiveZero) {
