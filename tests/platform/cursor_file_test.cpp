@@ -10,16 +10,12 @@
 
 #include "platform/resource_objects.h"
 #include "platform/resources.h"
+#include "tests/textures/bmp_builder.h"
 
 namespace {
 
-void put16(std::vector<uint8_t>& v, size_t at, uint16_t x) {
-  v[at] = static_cast<uint8_t>(x);
-  v[at + 1] = static_cast<uint8_t>(x >> 8);
-}
-void put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
-  for (int i = 0; i < 4; ++i) v[at + i] = static_cast<uint8_t>(x >> (8 * i));
-}
+using bmp_builder::put16;
+using bmp_builder::put32;
 
 struct Image {
   int width, height, bpp;

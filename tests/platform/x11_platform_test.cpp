@@ -89,7 +89,7 @@ class X11Platform : public ::testing::Test {
     wc.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(IDI_APPLICATION));
     wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     wc.lpszClassName = "X11PlatformTest";
-    ASSERT_NE(RegisterClassA(&wc), 0);
+    ASSERT_NE(RegisterClassA(&wc), 0);  // the icon and cursor matter here
   }
 
   void SetUp() override {

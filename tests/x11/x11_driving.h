@@ -17,6 +17,7 @@
 
 #include "framework/window/window_procedure.h"
 #include "platform/message_box.h"
+#include "platform/text_encoding.h"
 #include "platform/window.h"
 
 namespace x11_driving {
@@ -193,7 +194,8 @@ inline int answer_box(const char* text, const char* caption, UINT type,
 // waiting for an answer that will never come. The box then answers No (or
 // OK).
 inline int fail_on_message_box(HWND, LPCSTR text, LPCSTR caption, UINT type) {
-  ADD_FAILURE() << "message box \"" << (caption ? caption : "") << "\": " << (text ? text : "");
+  ADD_FAILURE() << "message box \"" << cp1252_to_utf8(caption ? caption : "")
+                << "\": " << cp1252_to_utf8(text ? text : "");
   std::fflush(stdout);
   return (type & 0xF) == MB_YESNO ? IDNO : IDOK;
 }
