@@ -106,35 +106,53 @@ class Program {
     return text.str();
   }
 
+  // True once the process has ended (its status is then kept).
+  bool ended() {
+    int status = 0;
+    if (!exited_ && waitpid(pid_, &status, WNOHANG) == pid_) {
+      exited_ = true;
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return exited_;
+  }
+
   // Waits up to `timeout_ms` for the process to end; its exit status, or
   // -1 when it is still running.
   int wait_exit(int timeout_ms = kExitMs) {
-    int status = 0;
-    const bool ended = x11_driving::wait_until(
-        [&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeout_ms);
-    if (!ended) return -1;
-    exited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return x11_driving::wait_until([&] { return ended(); }, timeout_ms) ? status_ : -1;
+  }
+
+  // The id of the program's visible window titled `title`, waiting for it
+  // while the program runs; empty, with the test failed, when it ended or
+  // the time ran out first.
+  std::string window_titled(const std::string& title) {
+    std::string id;
+    x11_driving::wait_until(
+        [&] {
+          id = find_window(title, 1);
+          return !id.empty() || ended();
+        },
+        kWindowSeconds * 1000, 1);
+    if (id.empty())
+      ADD_FAILURE() << "no window \"" << title << "\" appeared"
+                    << (exited_ ? "; the program ended with status " + std::to_string(status_)
+                                : "");
+    return id;
   }
 
   // Answers the start-up question with a key and returns the main window's
   // id, empty (with the test failed) when the box or the window did not come.
   std::string answer(const char* key) {
-    const std::string box = find_window("Video!", kWindowSeconds);
-    if (box.empty()) {
-      ADD_FAILURE() << "the start-up question did not appear";
-      return "";
-    }
+    const std::string box = window_titled("Video!");
+    if (box.empty()) return "";
     run("xdotool windowfocus --sync " + box + " key " + key);
-    const std::string window =
-        find_window("Dimostrazione sulla generare delle conchiglie", kWindowSeconds);
-    if (window.empty()) ADD_FAILURE() << "the program's window did not appear";
-    return window;
+    return window_titled("Dimostrazione sulla generare delle conchiglie");
   }
 
  private:
   pid_t pid_ = -1;
   bool exited_ = false;
+  int status_ = -1;
   std::string log_;
 };
 
@@ -190,19 +208,21 @@ std::string view_mismatches(const Screen& s, const Geometry& g, const ViewCheck&
 }
 
 // Grabs the screen until it shows the view (the frames drawn after the
-// last input have reached it) or the time runs out; the last grab. The
-// test fails, listing what differs, when the view never showed.
-Screen wait_for_view(const Geometry& g, const ViewCheck& v) {
+// last input have reached it), the program ends, or the time runs out; the
+// last grab. The test fails, listing what differs, when the view never
+// showed.
+Screen wait_for_view(Program& program, const Geometry& g, const ViewCheck& v) {
   Screen s;
   std::string wrong;
   x11_driving::wait_until(
       [&] {
         s = Screen::grab();
         wrong = s.valid() ? view_mismatches(s, g, v) : "no screen grab";
-        return wrong.empty();
+        return wrong.empty() || program.ended();
       },
       kPictureMs, 50);
-  EXPECT_EQ(wrong, "") << "the view never showed";
+  EXPECT_EQ(wrong, "") << "the view never showed"
+                       << (program.ended() ? " (the program has ended)" : "");
   return s;
 }
 
@@ -237,7 +257,7 @@ TEST(Program, WindowedGalleryTurnsMovesAndEndsOnEscape) {
   EXPECT_EQ(g.width, 800);
   EXPECT_EQ(g.height, 600);
 
-  const Screen before = wait_for_view(g, kAtRest);
+  const Screen before = wait_for_view(program, g, kAtRest);
   // Two shells standing over their bases: the egg-shaped shell at the back
   // (base at (0, 1.5, -6)) and the two-part cone at the front right (base at
   // (6, 3.5, 6)), each seen a little above its base.
@@ -247,13 +267,13 @@ TEST(Program, WindowedGalleryTurnsMovesAndEndsOnEscape) {
   // Left drag of 40 pixels to the right: the gallery turns 40 degrees.
   const Projected grab = project(0, 0, 8);
   drag(window, grab, 1, 8, 5, 0);
-  const Screen turned = wait_for_view(g, kTurned);
+  const Screen turned = wait_for_view(program, g, kTurned);
   // The unturned front-left corner is no longer floor.
   EXPECT_FALSE(is_floor(pixel(turned, g, project(-9.3, 0, 9.3))));
 
   // Right drag 25 pixels down: 5 units nearer.
   drag(window, grab, 3, 5, 0, 5);
-  wait_for_view(g, kNearer);
+  wait_for_view(program, g, kNearer);
   // The floor reaches where the turned view showed background.
   for (const auto& c : kNearer.floor)
     EXPECT_TRUE(is_background(pixel(turned, g, project(c.x, 0, c.z, 40, -5))));
@@ -274,7 +294,7 @@ TEST(Program, FullScreenCoversTheScreenAndEndsOnCloseRequest) {
   EXPECT_EQ(g.width, sw);
   EXPECT_EQ(g.height, sh);
   // Drawing, at the screen's proportions.
-  wait_for_view(g, kAtRest);
+  wait_for_view(program, g, kAtRest);
   // What a window manager sends when the user closes the window.
   ASSERT_TRUE(run(std::string(SEND_CLOSE_REQUEST) + " " + window));
   EXPECT_EQ(program.wait_exit(), 0);
@@ -287,7 +307,7 @@ TEST(Program, StartsAndDrawsWithoutTextures) {
     Program program(folder);
     const std::string window = program.answer("n");
     ASSERT_FALSE(window.empty());
-    wait_for_view(geometry(window), kAtRest);
+    wait_for_view(program, geometry(window), kAtRest);
     run("xdotool windowfocus --sync " + window + " key Escape");
     EXPECT_EQ(program.wait_exit(), 0);
   }
