@@ -24,7 +24,7 @@ namespace {
 using gl_record::Call;
 
 // Escape reaches the queue after this many frames; the next pass takes it.
-constexpr int kEscapeAfter = 3;
+constexpr int kEscapeAfter = 1;
 // A loop that runs past this is stopped by force (and the test fails).
 constexpr int kFrameLimit = 40;
 

@@ -145,7 +145,7 @@ class Program {
   std::string answer(const char* key) {
     const std::string box = window_titled("Video!");
     if (box.empty()) return "";
-    run("xdotool windowfocus --sync " + box + " key " + key);
+    x11_driving::focus_then(box, std::string("key ") + key);
     return window_titled("Dimostrazione sulla generare delle conchiglie");
   }
 
@@ -278,7 +278,7 @@ TEST(Program, WindowedGalleryTurnsMovesAndEndsOnEscape) {
   for (const auto& c : kNearer.floor)
     EXPECT_TRUE(is_background(pixel(turned, g, project(c.x, 0, c.z, 40, -5))));
 
-  run("xdotool windowfocus --sync " + window + " key Escape");
+  x11_driving::focus_then(window, "key Escape");
   EXPECT_EQ(program.wait_exit(), 0);
 }
 
@@ -308,7 +308,7 @@ TEST(Program, StartsAndDrawsWithoutTextures) {
     const std::string window = program.answer("n");
     ASSERT_FALSE(window.empty());
     wait_for_view(program, geometry(window), kAtRest);
-    run("xdotool windowfocus --sync " + window + " key Escape");
+    x11_driving::focus_then(window, "key Escape");
     EXPECT_EQ(program.wait_exit(), 0);
   }
   rmdir(folder);

@@ -358,7 +358,7 @@ TEST_F(X11Platform, MessageBoxOverAnOwnerGivesItTheKeyboardBack) {
   std::thread driver([] {
     const std::string box = x11_driving::find_window("Avviso");
     if (box.empty()) ADD_FAILURE() << "no box titled \"Avviso\" appeared";
-    else x11_driving::run("xdotool windowfocus --sync " + box + " key Return");
+    else x11_driving::focus_then(box, "key Return");
   });
   EXPECT_EQ(MessageBoxA(w, "Testo", "Avviso", MB_OK), IDOK);
   driver.join();
@@ -417,10 +417,8 @@ TEST_F(X11Platform, PixelFormatForTheProgramsRequestGivesAWorkingContext) {
   glClear(GL_COLOR_BUFFER_BIT);
   EXPECT_TRUE(SwapBuffers(dc));
   glFinish();
-  const std::string pixel = run("xwd -silent -id " + xid(w) +
-                                " | xwdtopnm 2>/dev/null | pnmcut -left 10 -top 10 -width 1 "
-                                "-height 1 | pnmdepth 255 | pnmtoplainpnm | tail -n 1");
-  EXPECT_NE(pixel.find("255 0 0"), std::string::npos) << pixel;
+  const x11_driving::Screen shown = x11_driving::Screen::grab(xid(w));
+  EXPECT_EQ(shown.colour(10, 10), 0xFF0000u) << x11_driving::describe(shown.at(10, 10));
 
   const std::string tree = run("xwininfo -children -id " + xid(w));
   EXPECT_NE(tree.find(xid(bar)), std::string::npos) << tree;

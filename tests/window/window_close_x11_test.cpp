@@ -47,7 +47,7 @@ TEST(WindowClosing, SecondCreationShowsRegistrationErrorAndEndsWithStatusOne) {
   // The error box appears under its caption; answer it with the keyboard.
   const std::string box = x11_driving::find_window("Error");
   const bool answered =
-      !box.empty() && run("xdotool windowfocus --sync " + box + " key Return");
+      !box.empty() && x11_driving::focus_then(box, "key Return");
   if (!answered) kill(child, SIGKILL);
 
   int status = 0;

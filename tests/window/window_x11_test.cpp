@@ -163,7 +163,7 @@ TEST_F(FrameworkWindow, RealDragsChangeTheViewByTheirOffsets) {
 }
 
 TEST_F(FrameworkWindow, FreeLookTurnsByCursorOffsetAndRecentresCursor) {
-  ASSERT_TRUE(run("xdotool windowfocus --sync " + window_id_));
+  ASSERT_TRUE(x11_driving::focus_then(window_id_));
   ASSERT_TRUE(pointer("mousemove 400 300"));
   pump_until_quiet();
   ASSERT_EQ(GetForegroundWindow(), HWINDOW);
@@ -202,7 +202,7 @@ TEST_F(FrameworkWindow, FrameRateTitleReachesWindowAndServer) {
 TEST_F(FrameworkWindow, RealEscapeClearsRunningFlagButKeepsWindow) {
   ASSERT_TRUE(ACTIVE);
   SETKEY[VK_ESCAPE] = 0;
-  ASSERT_TRUE(run("xdotool windowfocus --sync " + window_id_ + " key Escape"));
+  ASSERT_TRUE(x11_driving::focus_then(window_id_, "key Escape"));
   EXPECT_TRUE(pump_until([] { return !ACTIVE; }));
   pump_until_quiet();
   EXPECT_EQ(SETKEY[VK_ESCAPE], 0);

@@ -68,6 +68,13 @@ inline std::string find_window(const std::string& title, int seconds = 20) {
   return id.substr(0, id.find('\n'));
 }
 
+// Gives window `window` the input focus, waiting up to ten seconds for the
+// server to confirm it, then plays `actions` (xdotool commands, keys for
+// instance, which go to the focused window as a user's do).
+inline bool focus_then(const std::string& window, const std::string& actions = "") {
+  return run("timeout 10 xdotool windowfocus --sync " + window + " " + actions);
+}
+
 // ---- the screen ----
 
 // The screen, or one window, as the X server holds it, read with xwd and
@@ -181,7 +188,7 @@ inline int answer_box(const char* text, const char* caption, UINT type,
           output_of("xprop -id " + id + " _NET_WM_NAME _NET_WM_WINDOW_TYPE WM_NORMAL_HINTS");
     // Keys go to whatever has the focus, as a user's do (chained after a
     // search, xdotool would address the window instead).
-    run("xdotool windowfocus --sync " + id);
+    focus_then(id);
     run("xdotool " + actions);
   });
   const int answer = MessageBoxA(nullptr, text, caption, type);
