@@ -2,9 +2,16 @@
 
 #include <GL/gl.h>
 
+#include <cfenv>
+
+#include "demo/gallery_scene.h"
+
 #include "framework/render/projection_lights.h"
 #include "framework/render/textures.h"
 #include "framework/window/window_lifecycle.h"
+#include "framework/window/window_procedure.h"
+#include "platform/gl_binding.h"
+#include "platform/message_box.h"
 
 void OPENGL_CREATELIST() {
   auto OPENGL_TEXTURE = [] {
@@ -22,4 +29,27 @@ void gallery::start_gallery(bool full_screen) {
   // A positional light at the eye until the first frame places it.
   SETGLLIGHT(GL_LIGHT0, 0, 0, 0, 0.1f);
   OPENGL_CREATELIST();
+}
+
+int gallery::run_gallery() {
+  // Arithmetic gives infinities and NaNs instead of trapping, for the whole run.
+  fedisableexcept(FE_ALL_EXCEPT);
+
+  // Only a No opens a window; Yes, or a box that could not be shown, means
+  // full screen.
+  FULLSCREEN = MessageBoxA(nullptr, "Settare lo schermo intero?  ", "Video!",
+                           MB_YESNO | MB_ICONQUESTION) != IDNO;
+  gallery::start_gallery(FULLSCREEN);
+
+  // One message per pass; the test comes at the end, so the pass in which
+  // the window goes still draws and presents its frame.
+  do {
+    glClear(GL_COLOR_BUFFER_BIT);
+    SETGLMSG();
+    OPENGL_DRAW();
+    SwapBuffers(DCWINDOW);
+  } while (ACTIVE);
+
+  DELETEOGLWINDOW();
+  return 0;
 }

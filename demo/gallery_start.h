@@ -1,6 +1,7 @@
-// The program's start-up after the full-screen question: window, projection,
-// render state, light and textures. Shared by the program and the tools that
-// draw the gallery as the program does.
+// The program's start-up and frame loop: the full-screen question, window,
+// projection, render state, light and textures, then the gallery frame after
+// frame until the window goes. The start-up after the question is shared by
+// the program and the tools that draw the gallery as the program does.
 #pragma once
 
 namespace gallery {
@@ -26,5 +27,10 @@ namespace gallery {
 // Opens the window (800 by 600, or the whole screen), sets the projection,
 // face culling and shading, light 0, and loads the textures.
 void start_gallery(bool full_screen);
+
+// The whole program: asks for full screen, starts the gallery, draws it frame
+// after frame until the window goes, releases the window. Answers the exit
+// status, 0.
+int run_gallery();
 
 }  // namespace gallery

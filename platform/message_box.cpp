@@ -9,7 +9,18 @@
 #include "platform/window_backend.h"
 #include "platform/window_record.h"
 
+namespace {
+platform::MessageBoxHook box_hook = nullptr;
+}  // namespace
+
+platform::MessageBoxHook platform::set_message_box_hook(MessageBoxHook hook) {
+  const MessageBoxHook previous = box_hook;
+  box_hook = hook;
+  return previous;
+}
+
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  if (box_hook) return box_hook(owner, text, caption, type);
   const std::string body = text ? text : "";
   const std::string title = caption ? caption : "Error";
   const int answer = platform::window_backend().message_box(platform::window_from_handle(owner),

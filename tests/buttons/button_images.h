@@ -8,8 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi.h"
 #include "platform/window.h"
 #include "tests/textures/bmp_builder.h"
+
+// The rectangles of a region, empty for a handle that is no region.
+inline std::vector<RECT> rects_of(HRGN r) {
+  const Region* region = platform::region_from_handle(r);
+  return region ? region->rects : std::vector<RECT>{};
+}
 
 // Rectangles compare and print in test expectations.
 inline bool operator==(const RECT& a, const RECT& b) {

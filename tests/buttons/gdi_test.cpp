@@ -9,10 +9,10 @@
 #include "platform/headless_backend.h"
 #include "platform/window_record.h"
 #include "tests/buttons/button_images.h"
+#include "tests/platform/test_window_class.h"
 
 namespace {
 
-std::vector<RECT> rects_of(HRGN r) { return platform::region_from_handle(r)->rects; }
 
 // A region description of the rectangles, its header saying `count`
 // rectangles (the real number unless given).
@@ -257,13 +257,7 @@ class WindowShapes : public testing::Test {
  protected:
   void SetUp() override {
     previous_ = platform::set_window_backend(&backend_);
-    WNDCLASSEXA known;
-    if (!GetClassInfoExA(nullptr, "GdiTestWindow", &known)) {
-      WNDCLASSA wc{};
-      wc.lpfnWndProc = plain_procedure;
-      wc.lpszClassName = "GdiTestWindow";
-      ASSERT_NE(RegisterClassA(&wc), 0);
-    }
+    ASSERT_TRUE(ensure_window_class("GdiTestWindow", plain_procedure));
     window_ = CreateWindowExA(0, "GdiTestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30,
                               nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window_, nullptr);

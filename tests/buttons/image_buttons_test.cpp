@@ -16,6 +16,7 @@
 #include "platform/resources.h"
 #include "platform/window_record.h"
 #include "tests/buttons/button_images.h"
+#include "tests/platform/test_window_class.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ using button_images::Picture;
 using button_images::kKey;
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
-
-std::vector<RECT> rects_of(HRGN r) {
-  const Region* region = platform::region_from_handle(r);
-  return region ? region->rects : std::vector<RECT>{};
-}
 
 uint32_t key_or_red(char c) { return c == 'K' ? kKey : kRed; }
 
@@ -232,13 +228,7 @@ class Button : public testing::Test {
   void SetUp() override {
     previous_ = platform::set_window_backend(&backend_);
     framework::register_image_button_class();
-    WNDCLASSEXA known;
-    if (!GetClassInfoExA(nullptr, "ButtonTestParent", &known)) {
-      WNDCLASSA wc{};
-      wc.lpfnWndProc = parent_procedure;
-      wc.lpszClassName = "ButtonTestParent";
-      ASSERT_NE(RegisterClassA(&wc), 0);
-    }
+    ASSERT_TRUE(ensure_window_class("ButtonTestParent", parent_procedure));
     parent_ = CreateWindowExA(0, "ButtonTestParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
                               nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(parent_, nullptr);

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -21,12 +20,13 @@
 #include "platform/x11/x11_shape.h"
 #include "tests/buttons/button_images.h"
 #include "tests/window/framework_state.h"
-#include "tests/window/x11_driving.h"
+#include "tests/x11/x11_driving.h"
 
 namespace {
 
 using button_images::Picture;
 using x11_driving::run;
+using x11_driving::Screen;
 
 constexpr int kWidth = 40, kHeight = 30, kButtonId = 501;
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
@@ -60,39 +60,13 @@ std::vector<bool> mask_of(const std::vector<RECT>& rects) {
   return mask;
 }
 
-// The screen as the X server holds it, read with xwd.
-struct Screen {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  bool valid() const { return width > 0; }
-  const unsigned char* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
-  uint32_t colour(int x, int y) const {
-    const unsigned char* p = at(x, y);
-    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-  }
-  bool parent_at(int x, int y) const {
-    const unsigned char* p = at(x, y);
-    for (int i = 0; i < 3; ++i)
-      if (std::abs(int(p[i]) - kParent[i]) > 2) return false;
-    return true;
-  }
-};
-
-Screen read_screen(const std::string& dir) {
-  Screen s;
-  const std::string file = dir + "/screen.ppm";
-  if (!run("xwd -root -silent | xwdtopnm > " + file + " 2>/dev/null")) return s;
-  std::ifstream in(file, std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  in >> magic >> s.width >> s.height >> maxval;
-  in.get();
-  if (magic != "P6" || maxval != 255 || s.width <= 0 || s.height <= 0) return Screen{};
-  s.rgb.resize(size_t(s.width) * s.height * 3);
-  in.read(reinterpret_cast<char*>(s.rgb.data()), std::streamsize(s.rgb.size()));
-  std::remove(file.c_str());
-  if (!in) return Screen{};
-  return s;
+// The parent's clear colour, give or take rounding.
+bool parent_at(const Screen& s, int x, int y) {
+  const unsigned char* p = s.at(x, y);
+  if (!p) return false;
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(int(p[i]) - kParent[i]) > 2) return false;
+  return true;
 }
 
 struct Command {
@@ -114,6 +88,7 @@ class ButtonOnScreen : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     saved_ = new SavedFrameworkState;
+    no_boxes_ = new x11_driving::NoMessageBoxes;
     dir_ = new bmp_builder::TempDir;
     dir_->write("BN.BMP", button_images::bmp(normal_picture(), 24));
     dir_->write("BH.BMP", button_images::bmp(button_images::filled(kWidth, kHeight, kGreen), 24));
@@ -129,6 +104,7 @@ class ButtonOnScreen : public testing::Test {
   static void TearDownTestSuite() {
     DELETEOGLWINDOW();
     delete dir_;
+    delete no_boxes_;
     delete saved_;
   }
 
@@ -158,21 +134,13 @@ class ButtonOnScreen : public testing::Test {
     SETGLMSG();
     SwapBuffers(DCWINDOW);
   }
-  static void pump_for(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-      frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+  static void pump_for(int ms) { x11_driving::pump_for(ms, paced_frame); }
+  static bool pump_until(const std::function<bool()>& done) {
+    return x11_driving::pump_until(done, 5000, paced_frame);
   }
-  static bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+  static void paced_frame() {
+    frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   static bool pointer(const std::string& actions) { return run("xdotool " + actions); }
   // A pointer move to (x, y) of the button's box.
@@ -183,22 +151,21 @@ class ButtonOnScreen : public testing::Test {
 
   // Pumps until the screen shows `colour` at (x, y) of the button's box.
   bool shows(uint32_t colour, int x, int y) {
-    Screen s;
-    pump_until([&] {
+    return pump_until([&] {
       pump_for(50);
-      s = read_screen(dir_->path());
-      return s.valid() && s.colour(origin_x_ + x, origin_y_ + y) == colour;
+      return Screen::grab().colour(origin_x_ + x, origin_y_ + y) == colour;
     });
-    return s.valid() && s.colour(origin_x_ + x, origin_y_ + y) == colour;
   }
 
   static SavedFrameworkState* saved_;
+  static x11_driving::NoMessageBoxes* no_boxes_;
   static bmp_builder::TempDir* dir_;
   HWND button_ = nullptr;
   int origin_x_ = 0, origin_y_ = 0;
 };
 
 SavedFrameworkState* ButtonOnScreen::saved_ = nullptr;
+x11_driving::NoMessageBoxes* ButtonOnScreen::no_boxes_ = nullptr;
 bmp_builder::TempDir* ButtonOnScreen::dir_ = nullptr;
 
 TEST_F(ButtonOnScreen, TheWindowHasTheOutlineOfTheNormalImage) {
@@ -222,14 +189,14 @@ TEST_F(ButtonOnScreen, TheWindowHasTheOutlineOfTheNormalImage) {
 
   // On screen: the normal image inside the outline, the parent elsewhere.
   ASSERT_TRUE(shows(kRed, 10, 10));
-  const Screen s = read_screen(dir_->path());
+  const Screen s = Screen::grab();
   ASSERT_TRUE(s.valid());
   int wrong = 0;
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
       const bool ok = expected[size_t(y) * kWidth + x]
                           ? s.colour(origin_x_ + x, origin_y_ + y) == kRed
-                          : s.parent_at(origin_x_ + x, origin_y_ + y);
+                          : parent_at(s, origin_x_ + x, origin_y_ + y);
       if (!ok && ++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y;
     }
   EXPECT_EQ(wrong, 0);

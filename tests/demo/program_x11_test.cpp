@@ -1,7 +1,8 @@
 // Drives the real program under a virtual X server as a user would: answers
 // the start-up question with a key, reads the screen back, drags with the
-// real pointer, holds a key, ends it with Escape or the window manager's
-// close request.
+// real pointer, holds a key, ends it with Escape or the window manager's close request.
+// Every wait is for a condition with a deadline: a window, a picture, the
+// process's end. The program's standard error is kept and checked.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,42 +12,28 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/window/x11_driving.h"
+#include "tests/x11/x11_driving.h"
 
 namespace {
 
+using x11_driving::describe;
+using x11_driving::find_window;
 using x11_driving::output_of;
 using x11_driving::run;
+using x11_driving::Screen;
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// The screen as RGB bytes, read with xwd and converted by netpbm.
-struct Screen {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-
-  static Screen grab() {
-    Screen s;
-    FILE* p = popen("xwd -root -silent | xwdtopnm 2>/dev/null", "r");
-    if (!p) return s;
-    int maxval = 0;
-    if (std::fscanf(p, "P6 %d %d %d", &s.width, &s.height, &maxval) == 3 && maxval == 255) {
-      std::fgetc(p);
-      s.rgb.resize(size_t(s.width) * s.height * 3);
-      if (std::fread(s.rgb.data(), 1, s.rgb.size(), p) != s.rgb.size()) s.rgb.clear();
-    }
-    pclose(p);
-    return s;
-  }
-  const unsigned char* at(int x, int y) const {
-    if (rgb.empty() || x < 0 || y < 0 || x >= width || y >= height) return nullptr;
-    return &rgb[(size_t(y) * width + x) * 3];
-  }
-};
+// How long the program may take to show its box, its window, a picture or
+// to end; generous for the sanitizer build on a busy machine.
+constexpr int kWindowSeconds = 30;
+constexpr int kPictureMs = 30000;
+constexpr int kExitMs = 20000;
 
 // The lit, untextured floor: bright and grey.
 bool is_floor(const unsigned char* p) {
@@ -54,11 +41,6 @@ bool is_floor(const unsigned char* p) {
 }
 // The black clear colour.
 bool is_background(const unsigned char* p) { return p && p[0] < 4 && p[1] < 4 && p[2] < 4; }
-
-std::string describe(const unsigned char* p) {
-  if (!p) return "outside the screen";
-  return "rgb " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
-}
 
 // Where a scene point lands in an 800 by 600 client area: model-view
 // T(0,-1,-30) Rx(30) T(0,0,-depth) Rx(xrot) Ry(yrot), then a 45-degree
@@ -84,11 +66,16 @@ Projected project(double x, double y, double z, double yrot = 0, double depth = 
   return {(nx + 1) / 2 * width, (1 - ny) / 2 * height};
 }
 
+// The program, started in a folder with its standard error in a file. At
+// the end of a test its error output must hold no X error; when the test
+// failed, the output is printed.
 class Program {
  public:
-  // Starts the program in `folder` with its output in a temporary file.
   explicit Program(const std::string& folder) {
-    log_ = "/tmp/shell_gallery_e2e_" + std::to_string(getpid()) + ".log";
+    char name[] = "/tmp/shell_gallery_e2e_XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd >= 0) close(fd);
+    log_ = name;
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(folder.c_str()) != 0) _exit(126);
@@ -102,38 +89,70 @@ class Program {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
+    const std::string text = error_output();
+    EXPECT_EQ(text.find("X error"), std::string::npos) << "the program reported X errors";
+    if (testing::Test::HasFailure())
+      std::cout << "---- the program's standard error ----\n"
+                << text << "---- end of standard error ----" << std::endl;
     std::remove(log_.c_str());
   }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
 
-  // Waits up to `seconds` for the process to end; its exit status, or -1.
-  int wait_exit(int seconds) {
-    for (int i = 0; i < seconds * 20; ++i) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      pause_ms(50);
-    }
-    return -1;
+  std::string error_output() const {
+    std::ifstream in(log_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
   }
 
-  // Answers the start-up question with a key and returns the main window.
+  // True once the process has ended (its status is then kept).
+  bool ended() {
+    int status = 0;
+    if (!exited_ && waitpid(pid_, &status, WNOHANG) == pid_) {
+      exited_ = true;
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return exited_;
+  }
+
+  // Waits up to `timeout_ms` for the process to end; its exit status, or
+  // -1 when it is still running.
+  int wait_exit(int timeout_ms = kExitMs) {
+    return x11_driving::wait_until([&] { return ended(); }, timeout_ms) ? status_ : -1;
+  }
+
+  // The id of the program's visible window titled `title`, waiting for it
+  // while the program runs; empty, with the test failed, when it ended or
+  // the time ran out first.
+  std::string window_titled(const std::string& title) {
+    std::string id;
+    x11_driving::wait_until(
+        [&] {
+          id = find_window(title, 1);
+          return !id.empty() || ended();
+        },
+        kWindowSeconds * 1000, 1);
+    if (id.empty())
+      ADD_FAILURE() << "no window \"" << title << "\" appeared"
+                    << (exited_ ? "; the program ended with status " + std::to_string(status_)
+                                : "");
+    return id;
+  }
+
+  // Answers the start-up question with a key and returns the main window's
+  // id, empty (with the test failed) when the box or the window did not come.
   std::string answer(const char* key) {
-    const std::string box =
-        output_of("timeout 20 xdotool search --sync --name '^Video!$' | head -n 1");
+    const std::string box = window_titled("Video!");
     if (box.empty()) return "";
-    run("xdotool windowfocus --sync " + box + " key " + key);
-    const std::string window = output_of(
-        "timeout 20 xdotool search --sync --name '^Dimostrazione sulla generare delle "
-        "conchiglie$' | head -n 1");
-    pause_ms(1500);  // the first frames
-    return window;
+    x11_driving::focus_then(box, std::string("key ") + key);
+    return window_titled("Dimostrazione sulla generare delle conchiglie");
   }
 
  private:
   pid_t pid_ = -1;
   bool exited_ = false;
+  int status_ = -1;
   std::string log_;
 };
 
@@ -170,16 +189,41 @@ const ViewCheck kTurned{40, 0, {{-9.3, -9.3}, {-9.3, 9.3}, {9.3, 9.3}},
 // Then 5 units nearer: the front corner leaves the window.
 const ViewCheck kNearer{40, -5, {{-9.3, -9.3}, {9.3, 9.3}}, {{-11, 0}, {11, 0}, {0, -11}}};
 
-void expect_view(const Screen& s, const Geometry& g, const ViewCheck& v) {
+// What of a view the screen does not show, empty when it shows it all.
+std::string view_mismatches(const Screen& s, const Geometry& g, const ViewCheck& v) {
+  std::string wrong;
   for (const auto& c : v.floor) {
-    const auto* p = pixel(s, g, project(c.x, 0, c.z, v.yrot, v.depth));
-    EXPECT_TRUE(is_floor(p)) << "floor " << c.x << "," << c.z << ": " << describe(p);
+    const auto* p = pixel(s, g, project(c.x, 0, c.z, v.yrot, v.depth, g.width, g.height));
+    if (!is_floor(p))
+      wrong += "floor " + std::to_string(c.x) + "," + std::to_string(c.z) + ": " + describe(p) +
+               "\n";
   }
   for (const auto& c : v.beside) {
-    const auto* p = pixel(s, g, project(c.x, 0, c.z, v.yrot, v.depth));
-    EXPECT_TRUE(is_background(p)) << "beside the floor " << c.x << "," << c.z << ": "
-                                  << describe(p);
+    const auto* p = pixel(s, g, project(c.x, 0, c.z, v.yrot, v.depth, g.width, g.height));
+    if (!is_background(p))
+      wrong += "beside the floor " + std::to_string(c.x) + "," + std::to_string(c.z) + ": " +
+               describe(p) + "\n";
   }
+  return wrong;
+}
+
+// Grabs the screen until it shows the view (the frames drawn after the
+// last input have reached it), the program ends, or the time runs out; the
+// last grab. The test fails, listing what differs, when the view never
+// showed.
+Screen wait_for_view(Program& program, const Geometry& g, const ViewCheck& v) {
+  Screen s;
+  std::string wrong;
+  x11_driving::wait_until(
+      [&] {
+        s = Screen::grab();
+        wrong = s.valid() ? view_mismatches(s, g, v) : "no screen grab";
+        return wrong.empty() || program.ended();
+      },
+      kPictureMs, 50);
+  EXPECT_EQ(wrong, "") << "the view never showed"
+                       << (program.ended() ? " (the program has ended)" : "");
+  return s;
 }
 
 // A shell covers the point: neither floor nor background, mostly.
@@ -194,6 +238,17 @@ double shell_coverage(const Screen& s, const Geometry& g, Projected centre) {
   return double(shell) / total;
 }
 
+// A drag with the real pointer from `at`: button down, `steps` moves by
+// (dx, dy), button up, all in one burst of input as a quick hand gives it.
+void drag(const std::string& window, Projected at, int button, int steps, int dx, int dy) {
+  std::string actions = "xdotool mousemove --window " + window + " " +
+                        std::to_string(int(at.x)) + " " + std::to_string(int(at.y)) +
+                        " mousedown " + std::to_string(button);
+  for (int i = 0; i < steps; ++i)
+    actions += " mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy);
+  ASSERT_TRUE(run(actions + " mouseup " + std::to_string(button)));
+}
+
 TEST(Program, WindowedGalleryTurnsMovesAndEndsOnEscape) {
   Program program(ASSETS_DIR);
   const std::string window = program.answer("n");
@@ -202,9 +257,7 @@ TEST(Program, WindowedGalleryTurnsMovesAndEndsOnEscape) {
   EXPECT_EQ(g.width, 800);
   EXPECT_EQ(g.height, 600);
 
-  const Screen before = Screen::grab();
-  ASSERT_FALSE(before.rgb.empty());
-  expect_view(before, g, kAtRest);
+  const Screen before = wait_for_view(program, g, kAtRest);
   // Two shells standing over their bases: the egg-shaped shell at the back
   // (base at (0, 1.5, -6)) and the two-part cone at the front right (base at
   // (6, 3.5, 6)), each seen a little above its base.
@@ -213,36 +266,20 @@ TEST(Program, WindowedGalleryTurnsMovesAndEndsOnEscape) {
 
   // Left drag of 40 pixels to the right: the gallery turns 40 degrees.
   const Projected grab = project(0, 0, 8);
-  run("xdotool mousemove --window " + window + " " + std::to_string(int(grab.x)) + " " +
-      std::to_string(int(grab.y)) + " mousedown 1");
-  for (int i = 0; i < 8; ++i) {
-    run("xdotool mousemove_relative -- 5 0");
-    pause_ms(60);
-  }
-  run("xdotool mouseup 1");
-  pause_ms(800);
-  const Screen turned = Screen::grab();
-  expect_view(turned, g, kTurned);
+  drag(window, grab, 1, 8, 5, 0);
+  const Screen turned = wait_for_view(program, g, kTurned);
   // The unturned front-left corner is no longer floor.
   EXPECT_FALSE(is_floor(pixel(turned, g, project(-9.3, 0, 9.3))));
 
   // Right drag 25 pixels down: 5 units nearer.
-  run("xdotool mousemove --window " + window + " " + std::to_string(int(grab.x)) + " " +
-      std::to_string(int(grab.y)) + " mousedown 3");
-  for (int i = 0; i < 5; ++i) {
-    run("xdotool mousemove_relative -- 0 5");
-    pause_ms(60);
-  }
-  run("xdotool mouseup 3");
-  pause_ms(800);
-  const Screen nearer = Screen::grab();
-  expect_view(nearer, g, kNearer);
+  drag(window, grab, 3, 5, 0, 5);
+  wait_for_view(program, g, kNearer);
   // The floor reaches where the turned view showed background.
   for (const auto& c : kNearer.floor)
     EXPECT_TRUE(is_background(pixel(turned, g, project(c.x, 0, c.z, 40, -5))));
 
-  run("xdotool windowfocus --sync " + window + " key Escape");
-  EXPECT_EQ(program.wait_exit(5), 0);
+  x11_driving::focus_then(window, "key Escape");
+  EXPECT_EQ(program.wait_exit(), 0);
 }
 
 // A key held while frames are slower than its auto-repeat: the repeats must
@@ -253,24 +290,16 @@ TEST(Program, HeldArrowKeyLeavesNoBacklogBeforeEscape) {
   Program program(ASSETS_DIR);
   const std::string window = program.answer("n");
   ASSERT_FALSE(window.empty());
-  ASSERT_TRUE(run("xset r rate 250 100"));
-  run("xdotool windowfocus --sync " + window + " keydown Left");
-  pause_ms(4000);  // the hold itself
-  run("xdotool keyup Left key Escape");
-  const int status = program.wait_exit(2);
-  run("xset r rate 660 25");
+  ASSERT_TRUE(x11_driving::run("xset r rate 250 100"));
+  x11_driving::focus_then(window, "keydown Left");
+  std::this_thread::sleep_for(std::chrono::seconds(4));  // the hold itself
+  x11_driving::run("xdotool keyup Left key Escape");
+  const int status = program.wait_exit(2000);
+  x11_driving::run("xset r rate 660 25");
   EXPECT_EQ(status, 0) << "the program should end within 2 s of the Escape";
 }
 
-TEST(Program, CloseRequestEndsWithStatusZero) {
-  Program program(ASSETS_DIR);
-  const std::string window = program.answer("n");
-  ASSERT_FALSE(window.empty());
-  ASSERT_TRUE(run(std::string(SEND_CLOSE_REQUEST) + " " + window));
-  EXPECT_EQ(program.wait_exit(5), 0);
-}
-
-TEST(Program, FullScreenCoversTheScreen) {
+TEST(Program, FullScreenCoversTheScreenAndEndsOnCloseRequest) {
   Program program(ASSETS_DIR);
   const std::string window = program.answer("s");
   ASSERT_FALSE(window.empty());
@@ -281,8 +310,11 @@ TEST(Program, FullScreenCoversTheScreen) {
   EXPECT_EQ(g.y, 0);
   EXPECT_EQ(g.width, sw);
   EXPECT_EQ(g.height, sh);
-  run("xdotool windowfocus --sync " + window + " key Escape");
-  EXPECT_EQ(program.wait_exit(5), 0);
+  // Drawing, at the screen's proportions.
+  wait_for_view(program, g, kAtRest);
+  // What a window manager sends when the user closes the window.
+  ASSERT_TRUE(run(std::string(SEND_CLOSE_REQUEST) + " " + window));
+  EXPECT_EQ(program.wait_exit(), 0);
 }
 
 TEST(Program, StartsAndDrawsWithoutTextures) {
@@ -292,9 +324,9 @@ TEST(Program, StartsAndDrawsWithoutTextures) {
     Program program(folder);
     const std::string window = program.answer("n");
     ASSERT_FALSE(window.empty());
-    expect_view(Screen::grab(), geometry(window), kAtRest);
-    run("xdotool windowfocus --sync " + window + " key Escape");
-    EXPECT_EQ(program.wait_exit(5), 0);
+    wait_for_view(program, geometry(window), kAtRest);
+    x11_driving::focus_then(window, "key Escape");
+    EXPECT_EQ(program.wait_exit(), 0);
   }
   rmdir(folder);
 }

@@ -24,6 +24,10 @@ size_t count(const std::string& name);
 // "glBegin(8)"-style text of one call, for readable failure messages.
 std::string describe(const Call& call);
 
+// Records only calls with these names from now on (empty: every call), so a
+// test that runs many frames keeps what it reads without the vertex stream.
+void keep_only(std::vector<std::string> names);
+
 // The texture names glGenTextures hands out next start here and count up.
 void set_next_texture_name(unsigned int name);
 

@@ -2,6 +2,7 @@
 #include <GL/glu.h>
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "tests/gl_double/gl_entries.h"
@@ -18,7 +19,24 @@ std::vector<Call>& log() {
 unsigned int next_texture = 1;
 unsigned int next_list = 1;
 
+std::vector<std::string>& kept() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+bool is_kept(const char* name) {
+  if (kept().empty()) return true;
+  for (const std::string& k : kept())
+    if (std::strcmp(k.c_str(), name) == 0) return true;
+  return false;
+}
+
 Call& add(const char* name, std::initializer_list<double> args) {
+  if (!is_kept(name)) {
+    static Call dropped;  // written to and forgotten
+    dropped = Call{};
+    return dropped;
+  }
   log().push_back(Call{name, std::vector<double>(args), {}});
   return log().back();
 }
@@ -52,6 +70,8 @@ Call& record(const char* name, A... args) {
 }  // namespace
 
 const std::vector<Call>& calls() { return log(); }
+
+void keep_only(std::vector<std::string> names) { kept() = std::move(names); }
 
 void clear() {
   log().clear();

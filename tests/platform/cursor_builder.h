@@ -6,15 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/textures/bmp_builder.h"
+
 namespace cursor_builder {
 
-inline void put16(std::vector<uint8_t>& v, size_t at, uint16_t x) {
-  v[at] = static_cast<uint8_t>(x);
-  v[at + 1] = static_cast<uint8_t>(x >> 8);
-}
-inline void put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
-  for (int i = 0; i < 4; ++i) v[at + i] = static_cast<uint8_t>(x >> (8 * i));
-}
+using bmp_builder::put16;
+using bmp_builder::put32;
 
 struct Image {
   int width, height, bpp;

@@ -10,6 +10,7 @@
 #include "platform/headless_backend.h"
 #include "platform/window.h"
 #include "platform/window_record.h"
+#include "tests/platform/test_window_class.h"
 
 struct Logged {
   HWND window;
@@ -41,13 +42,7 @@ class HeadlessPlatform : public ::testing::Test {
 
   void SetUp() override {
     previous_ = platform::set_window_backend(&backend);
-    WNDCLASSEXA existing;
-    if (!GetClassInfoExA(nullptr, kClass, &existing)) {
-      WNDCLASSA wc{};
-      wc.lpfnWndProc = logging_procedure;
-      wc.lpszClassName = kClass;
-      ASSERT_NE(RegisterClassA(&wc), 0);
-    }
+    ASSERT_TRUE(ensure_window_class(kClass, logging_procedure));
     drain();
     message_log().clear();
     procedure_behaviour() = nullptr;

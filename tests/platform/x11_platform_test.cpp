@@ -24,6 +24,7 @@
 #include "platform/window_record.h"
 #include "platform/x11/close_request.h"
 #include "platform/x11/x11_dialog_text.h"
+#include "tests/x11/x11_driving.h"
 
 namespace {
 
@@ -44,16 +45,8 @@ constexpr DWORD kWindowedStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CL
 constexpr DWORD kFullScreenStyle =
     WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER | WS_SYSMENU;
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  pclose(p);
-  return out;
-}
+// Standard output of a shell command.
+std::string run(const std::string& command) { return x11_driving::output_of(command); }
 
 // The X window id as the X tools print it.
 std::string xid(HWND window) {
@@ -62,26 +55,23 @@ std::string xid(HWND window) {
   return text;
 }
 
-// Pumps and dispatches messages until `done` holds or two seconds pass.
-bool pump_until(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// Takes and dispatches every waiting message, as an ordinary message loop.
+void dispatch_waiting() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
   }
-  return true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-// Pumps for a while, for checks that something does NOT arrive.
-void pump_for(int milliseconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  pump_until([&] { return std::chrono::steady_clock::now() > end; });
+// Dispatches until `done` holds or five seconds pass.
+bool pump_until(const std::function<bool()>& done) {
+  return x11_driving::pump_until(done, 5000, dispatch_waiting);
 }
+
+// Dispatches for a while, for checks that something does NOT arrive.
+void pump_for(int milliseconds) { x11_driving::pump_for(milliseconds, dispatch_waiting); }
 
 std::vector<MSG> messages(UINT message) {
   std::vector<MSG> out;
@@ -100,7 +90,7 @@ class X11Platform : public ::testing::Test {
     wc.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(IDI_APPLICATION));
     wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     wc.lpszClassName = "X11PlatformTest";
-    ASSERT_NE(RegisterClassA(&wc), 0);
+    ASSERT_NE(RegisterClassA(&wc), 0);  // the icon and cursor matter here
   }
 
   void SetUp() override {
@@ -345,15 +335,19 @@ TEST_F(X11Platform, StatusBarDrawsItsTextOnTheButtonFace) {
   HWND w = make("Barra", kWindowedStyle, 0, 0, 400, 300);
   HWND bar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE, "Percorso file", w, 30482);
   ASSERT_NE(bar, nullptr);
-  pump_for(100);  // the paint requests
-  // Pixels of the bar as the server holds them, one value per line.
-  const std::string pixels = run("xwd -silent -id " + xid(bar) +
-                                 " | xwdtopnm 2>/dev/null | pnmdepth 255 | pnmtoplainpnm | "
-                                 "tail -n +4 | tr -s ' ' '\\n' | grep -v '^$' | paste - - - | "
-                                 "sort | uniq -c");
-  // Mostly the light grey face, with black text on it.
-  EXPECT_NE(pixels.find("240\t240\t240"), std::string::npos) << pixels;
-  EXPECT_NE(pixels.find("0\t0\t0"), std::string::npos) << pixels;
+  // The bar as the server holds it, once painted: the light grey face with
+  // black text on it.
+  const auto shows = [](const x11_driving::Screen& s, uint32_t colour) {
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x)
+        if (s.colour(x, y) == colour) return true;
+    return false;
+  };
+  x11_driving::Screen bar_pixels;
+  EXPECT_TRUE(pump_until([&] {
+    bar_pixels = x11_driving::Screen::grab(xid(bar));
+    return shows(bar_pixels, 0xF0F0F0) && shows(bar_pixels, 0x000000);
+  })) << "face " << shows(bar_pixels, 0xF0F0F0) << ", text " << shows(bar_pixels, 0x000000);
 }
 
 TEST_F(X11Platform, EveryCursorKindBecomesAnXCursor) {
@@ -403,8 +397,9 @@ TEST_F(X11Platform, MessageBoxOverAnOwnerGivesItTheKeyboardBack) {
   HWND w = make("Padrone", kWindowedStyle, 100, 100, 300, 200);
   ASSERT_NE(w, nullptr);
   std::thread driver([] {
-    run("xdotool search --sync --onlyvisible --name '^Avviso$' windowfocus --sync");
-    run("xdotool key Return");
+    const std::string box = x11_driving::find_window("Avviso");
+    if (box.empty()) ADD_FAILURE() << "no box titled \"Avviso\" appeared";
+    else x11_driving::focus_then(box, "key Return");
   });
   EXPECT_EQ(MessageBoxA(w, "Testo", "Avviso", MB_OK), IDOK);
   driver.join();
@@ -463,10 +458,8 @@ TEST_F(X11Platform, PixelFormatForTheProgramsRequestGivesAWorkingContext) {
   glClear(GL_COLOR_BUFFER_BIT);
   EXPECT_TRUE(SwapBuffers(dc));
   glFinish();
-  const std::string pixel = run("xwd -silent -id " + xid(w) +
-                                " | xwdtopnm 2>/dev/null | pnmcut -left 10 -top 10 -width 1 "
-                                "-height 1 | pnmdepth 255 | pnmtoplainpnm | tail -n 1");
-  EXPECT_NE(pixel.find("255 0 0"), std::string::npos) << pixel;
+  const x11_driving::Screen shown = x11_driving::Screen::grab(xid(w));
+  EXPECT_EQ(shown.colour(10, 10), 0xFF0000u) << x11_driving::describe(shown.at(10, 10));
 
   const std::string tree = run("xwininfo -children -id " + xid(w));
   EXPECT_NE(tree.find(xid(bar)), std::string::npos) << tree;
@@ -499,26 +492,7 @@ TEST_F(X11Platform, DestroyingAWindowWithACurrentContextReleasesIt) {
   EXPECT_FALSE(SwapBuffers(dc));
 }
 
-// Shows a box and answers it from another process, as a user would: waits
-// for the dialog, reads its properties, then plays `actions` (xdotool
-// commands) on it.
-int answer_box(const char* text, const char* caption, UINT type, const std::string& actions,
-               std::string* properties = nullptr) {
-  std::thread driver([&] {
-    std::string id = run(std::string("xdotool search --sync --onlyvisible --name '^") + caption +
-                         "$' | head -n 1");
-    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
-    if (properties)
-      *properties = run("xprop -id " + id + " _NET_WM_NAME _NET_WM_WINDOW_TYPE WM_NORMAL_HINTS");
-    // The keys go through XTest to whatever has the focus, as a user's do
-    // (chained after a search, xdotool would address the window instead).
-    run("xdotool windowfocus --sync " + id);
-    run("xdotool " + actions);
-  });
-  const int answer = MessageBoxA(nullptr, text, caption, type);
-  driver.join();
-  return answer;
-}
+using x11_driving::answer_box;
 
 TEST(X11MessageBox, KeysAnswerTheQuestionBox) {
   struct Case {
@@ -547,9 +521,12 @@ TEST(X11MessageBox, OkBoxClosesWithEscapeOrReturn) {
 // pixels wide, 10 apart, centred, their middle 27 pixels above the bottom.
 int click_box(UINT type, int dx) {
   std::thread driver([&] {
-    const std::string geometry = run(
-        "xdotool search --sync --onlyvisible --name '^Clic$' | head -n 1 | "
-        "xargs -I{} xdotool getwindowgeometry --shell {}");
+    const std::string box = x11_driving::find_window("Clic");
+    if (box.empty()) {
+      ADD_FAILURE() << "no box titled \"Clic\" appeared";
+      return;
+    }
+    const std::string geometry = run("xdotool getwindowgeometry --shell " + box);
     int x = 0, y = 0, width = 0, height = 0;
     std::sscanf(geometry.c_str() + geometry.find("X="), "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &x, &y,
                 &width, &height);

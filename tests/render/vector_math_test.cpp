@@ -5,15 +5,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "tests/render/expect_vector.h"
+
 namespace {
 
 constexpr float kTol = 1e-6f;
 
-void expect_vec(const TGLVECTOR& v, float x, float y, float z, float tol = kTol) {
-  EXPECT_NEAR(v.X, x, tol);
-  EXPECT_NEAR(v.Y, y, tol);
-  EXPECT_NEAR(v.Z, z, tol);
-}
+// Within the single-precision rounding of the trigonometry.
+void expect_close(const TGLVECTOR& v, float x, float y, float z) { expect_vec(v, x, y, z, kTol); }
 
 TEST(VectorMath, GlvectorRoundsEachComponentToNearestSingle) {
   const TGLVECTOR v = GLVECTOR(0.1, 0.2, 0.3);
@@ -26,6 +25,13 @@ TEST(VectorMath, DegToRadRoundsTheDoubleQuotient) {
   EXPECT_EQ(DEGTORAD(180.0f), static_cast<float>(M_PI));
   EXPECT_EQ(DEGTORAD(-90.0f), static_cast<float>(-M_PI / 2));
   EXPECT_EQ(DEGTORAD(0.0f), 0.0f);
+  // Angles whose quotient in single precision rounds to a neighbouring
+  // float: only the double quotient, rounded once, gives these.
+  for (float degrees : {-40.0f, 7.0f}) {
+    const float expected = static_cast<float>(double(degrees) * M_PI / 180.0);
+    EXPECT_EQ(DEGTORAD(degrees), expected) << degrees;
+    EXPECT_NE(degrees * static_cast<float>(M_PI) / 180.0f, expected) << degrees;
+  }
 }
 
 TEST(VectorMath, ZeroAnglesGiveIdentityWithPositiveZero) {
@@ -54,19 +60,19 @@ TEST(VectorMath, QuarterTurnsAboutEachAxis) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.ang.X << " " << c.ang.Y << " " << c.ang.Z);
-    expect_vec(MATRIXVECROT(c.in, MATRIXEULERDEG(c.ang)), c.out.X, c.out.Y, c.out.Z);
+    expect_close(MATRIXVECROT(c.in, MATRIXEULERDEG(c.ang)), c.out.X, c.out.Y, c.out.Z);
   }
 }
 
 TEST(VectorMath, RotatesAboutXThenYThenZ) {
   const float a = 0.4f, b = -0.7f, c = 1.3f;
   const TGLMATRIX m = MATRIXEULERDEG(TGLVECTOR{a, b, c});
-  expect_vec(MATRIXVECROT(TGLVECTOR{1, 0, 0}, m), std::cos(b) * std::cos(c),
+  expect_close(MATRIXVECROT(TGLVECTOR{1, 0, 0}, m), std::cos(b) * std::cos(c),
              std::cos(b) * std::sin(c), -std::sin(b));
   // (0, 1, 0): X turns it to (0, cos a, sin a), then Y, then Z.
   const double y1 = std::cos(a), z1 = std::sin(a);
   const double x2 = z1 * std::sin(b), y2 = y1, z2 = z1 * std::cos(b);
-  expect_vec(MATRIXVECROT(TGLVECTOR{0, 1, 0}, m), x2 * std::cos(c) - y2 * std::sin(c),
+  expect_close(MATRIXVECROT(TGLVECTOR{0, 1, 0}, m), x2 * std::cos(c) - y2 * std::sin(c),
              x2 * std::sin(c) + y2 * std::cos(c), z2);
 }
 
@@ -74,7 +80,7 @@ TEST(VectorMath, EulerRadTakesDegrees) {
   const TGLMATRIX a = MATRIXEULERRAD(TGLVECTOR{0, 0, 90});
   const TGLMATRIX b = MATRIXEULERDEG(TGLVECTOR{0, 0, DEGTORAD(90)});
   EXPECT_EQ(std::memcmp(a.M, b.M, sizeof a.M), 0);
-  expect_vec(MATRIXVECROT(TGLVECTOR{1, 0, 0}, a), 0, 1, 0);
+  expect_close(MATRIXVECROT(TGLVECTOR{1, 0, 0}, a), 0, 1, 0);
 }
 
 TEST(VectorMath, FindNormalFollowsWindingAndIsUnit) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "tests/gl_double/gl_record.h"
+#include "tests/render/expect_vector.h"
 
 namespace {
 
@@ -33,12 +34,6 @@ class VertexSubmission : public testing::Test {
   std::unique_ptr<TGLVERTEX3F> saved_;
   bool saved_remove_ = false, saved_edit_ = false;
 };
-
-void expect_vec(const TGLVECTOR& v, float x, float y, float z) {
-  EXPECT_EQ(v.X, x);
-  EXPECT_EQ(v.Y, y);
-  EXPECT_EQ(v.Z, z);
-}
 
 TEST_F(VertexSubmission, SwitchesOffPassStraightThrough) {
   rec().GLVERT3FSETNUM = 42;

@@ -8,6 +8,7 @@
 #include "framework/render/textures.h"
 #include "platform/gl_binding.h"
 #include "platform/window.h"
+#include "tests/platform/test_window_class.h"
 #include "tests/textures/bmp_builder.h"
 
 namespace {
@@ -20,13 +21,9 @@ LRESULT plain_procedure(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindow
 class TextureReadback : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = plain_procedure;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "TextureReadback";
-    RegisterClassA(&wc);
+    if (!ensure_window_class("TextureReadback", plain_procedure)) return;
     window_ = CreateWindowExA(0, "TextureReadback", "textures", WS_OVERLAPPED | WS_CAPTION, 0, 0,
-                              64, 64, nullptr, nullptr, wc.hInstance, nullptr);
+                              64, 64, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!window_) return;
     dc_ = GetDC(window_);
     PIXELFORMATDESCRIPTOR pfd = {};

@@ -9,7 +9,7 @@
 
 #include "platform/bitmap.h"
 #include "tests/textures/bmp_builder.h"
-#include "tests/textures/expect_calls.h"
+#include "tests/gl_double/expect_calls.h"
 
 using bmp_builder::Spec;
 using bmp_builder::image;

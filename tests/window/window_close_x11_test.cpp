@@ -10,7 +10,7 @@
 #include "framework/window/window_lifecycle.h"
 #include "framework/window/window_procedure.h"
 #include "platform/x11/close_request.h"
-#include "tests/window/x11_driving.h"
+#include "tests/x11/x11_driving.h"
 
 extern char** environ;
 
@@ -22,6 +22,7 @@ using x11_driving::pump_until_quiet;
 using x11_driving::run;
 
 TEST(WindowClosing, WindowManagerCloseRequestClearsRunningFlagAndDestroysWindow) {
+  x11_driving::NoMessageBoxes no_boxes;
   OGLWINDOWSETTING(ARROW, "", GENERIC, "");
   CREATEOGLWINDOW("Finestra da chiudere", 640, 480, 32, false);
   pump_until_quiet();
@@ -44,13 +45,19 @@ TEST(WindowClosing, SecondCreationShowsRegistrationErrorAndEndsWithStatusOne) {
   ASSERT_EQ(posix_spawn(&child, CREATE_TWICE, nullptr, nullptr, argv, environ), 0);
 
   // The error box appears under its caption; answer it with the keyboard.
-  const std::string box = output_of("timeout 20 xdotool search --sync --name '^Error$' | head -n 1");
+  const std::string box = x11_driving::find_window("Error");
   const bool answered =
-      !box.empty() && run("xdotool windowfocus --sync " + box + " key Return");
+      !box.empty() && x11_driving::focus_then(box, "key Return");
   if (!answered) kill(child, SIGKILL);
 
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const bool ended = x11_driving::wait_until(
+      [&] { return waitpid(child, &status, WNOHANG) == child; }, 20000);
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  EXPECT_TRUE(ended) << "the program did not end after its error box";
   EXPECT_FALSE(box.empty()) << "no box captioned \"Error\" appeared";
   EXPECT_TRUE(answered);
   ASSERT_TRUE(WIFEXITED(status));

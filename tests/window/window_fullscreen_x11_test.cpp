@@ -7,7 +7,7 @@
 
 #include "framework/window/window_lifecycle.h"
 #include "framework/window/window_procedure.h"
-#include "tests/window/x11_driving.h"
+#include "tests/x11/x11_driving.h"
 
 namespace {
 
@@ -18,6 +18,7 @@ TEST(FullScreenWindow, CoversScreenAtItsCurrentSize) {
   ASSERT_EQ(std::sscanf(screen.c_str(), "%d %d", &screen_w, &screen_h), 2) << screen;
   ASSERT_FALSE(screen_w == 800 && screen_h == 600) << "the screen must differ from the request";
 
+  x11_driving::NoMessageBoxes no_boxes;
   OGLWINDOWSETTING(ARROW, "", GENERIC, "");
   CREATEOGLWINDOW("Dimostrazione sulla generare delle conchiglie", 800, 600, 32, true);
   x11_driving::pump_until_quiet();

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "tests/gl_double/gl_record.h"
 #include "platform/resources.h"
 #include "platform/window_record.h"
+#include "tests/platform/child_process.h"
 #include "tests/window/headless_window.h"
 
 namespace {
@@ -164,6 +166,16 @@ TEST_F(WindowSteps, StatusBarCopiesPartsWithinTable) {
   EXPECT_EQ(FILENAME[framework::kFilenameChars - 1], 0);  // the rest is cleared
   EXPECT_EQ(EDGES[3], 120);
   EXPECT_EQ(EDGES[4], 0);
+  // The bar got the parts: a separator at each inner right edge.
+  backend_.drawn.clear();
+  InvalidateRect(bar, nullptr, TRUE);
+  UpdateWindow(bar);
+  std::vector<LONG> separators;
+  for (const platform::HeadlessBackend::DrawOp& op : backend_.drawn)
+    if (op.window == bar && op.kind == platform::HeadlessBackend::DrawOp::kLine &&
+        op.rect.left == op.rect.right)
+      separators.push_back(op.rect.left);
+  EXPECT_EQ(separators, (std::vector<LONG>{39, 40, 79, 80}));
   DestroyWindow(bar);
 
   MAXSTATUSITEM = 25;  // more parts than the table holds: the copy stops at 20
@@ -187,6 +199,41 @@ platform::HeadlessBackend& child_backend() {
 
 int menu_bar_calls = 0;
 void count_menu_bar() { ++menu_bar_calls; }
+void report_menu_bar() { std::fputs("menu bar built\n", stderr); }
+
+// Each cursor kind gives the class its own system cursor; the file kind
+// loads CURSORFILE (a missing file: no cursor). One registration per kind,
+// each in a process of its own.
+TEST(WindowRegistration, EachCursorKindGivesItsCursor) {
+  struct Kind {
+    int kind;
+    int cursor;  // the system cursor; 0: none
+  };
+  const Kind kinds[] = {
+      {ARROW, IDC_ARROW},       {IBEAM, IDC_IBEAM},     {WAIT, IDC_WAIT},
+      {CROSS, IDC_CROSS},       {UPARROW, IDC_UPARROW}, {SIZE, IDC_SIZE},
+      {FILECURSOR, 0},          {SIZENWSE, IDC_SIZENWSE}, {SIZENESW, IDC_SIZENESW},
+      {SIZEWE, IDC_SIZEWE},     {SIZENS, IDC_SIZENS},   {SIZEALL, IDC_SIZEALL},
+      {NOCURSOR, IDC_NO},       {HAND, IDC_HAND},       {APPSTARTING, IDC_APPSTARTING},
+      {HELP, IDC_HELP},         {0, 0},                 {17, 0},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    in_child([&] {
+      child_backend();
+      SETTYPECURSOR = k.kind;
+      CURSORFILE = "no such cursor.cur";
+      SETTYPEICON = GENERIC;
+      ASSERT_TRUE(WINDOWREGISTER());
+      WNDCLASSEXA wc{};
+      ASSERT_TRUE(GetClassInfoExA(nullptr, "GLWindow", &wc));
+      EXPECT_EQ(wc.hCursor, k.cursor ? LoadCursorA(nullptr, MAKEINTRESOURCEA(k.cursor)) : nullptr);
+      if (k.cursor) {
+        EXPECT_NE(wc.hCursor, nullptr);
+      }
+    });
+  }
+}
 
 TEST(WindowCreationDeathTest, CreatesWindowContextMenuAndStatusBarThenTearsDown) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -239,18 +286,19 @@ TEST(WindowCreationDeathTest, SecondCreationReportsRegistrationAndEndsWithStatus
 
 TEST(WindowCreationDeathTest, WindowFailureReportsAfterOptionalStepsAndEndsWithStatusOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // The menu bar is wanted but its callback left unset: skipped, not called.
+  // The menu bar's callback runs before the null window is noticed; the
+  // status bar, given no parent, is refused.
   EXPECT_EXIT(
       {
         child_backend().refuse_windows = true;
         SHOWMENUBAR = true;
-        CREATEMENUBAR = nullptr;
+        CREATEMENUBAR = report_menu_bar;
         SHOWSTATUSBAR = true;
         CREATEOGLWINDOW("Prova", 800, 600, 32, false);
         std::exit(0);
       },
       testing::ExitedWithCode(1),
-      "^Error: Impossibile creare la finestra per la rispettiva applicazione!\n$");
+      "^menu bar built\nError: Impossibile creare la finestra per la rispettiva applicazione!\n$");
 }
 
 TEST(WindowCreationDeathTest, NoPixelFormatReportsInitialisationAndEndsWithStatusOne) {

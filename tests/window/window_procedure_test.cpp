@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -398,6 +399,43 @@ TEST_F(WindowProcedure, TimerMessageShowsRateInTitleOnlyForFrameRateTimer) {
   send({WM_TIMER, WPARAM(FPS_TIMER), 0});  // no frames counted: shown as 1
   GetWindowTextA(HWINDOW, title, sizeof title);
   EXPECT_STREQ(title, "Finestra di prova - FPS [1]");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- painting ---------------------------------------------------------------
+
+// The paint row: BeginPaint on the window (which erases it), the status
+// bar brought up to date, EndPaint; whatever WPARAM holds, unlike the
+// common ending, which repaints the bar only for a WPARAM of 0 and before
+// the default paint.
+TEST_F(WindowProcedure, PaintErasesThenRepaintsTheStatusBarAndValidates) {
+  MAXSTATUSITEM = 0;
+  HSTATUS = CREATESTATUSBAR(HWINDOW);
+  ASSERT_NE(HSTATUS, nullptr);
+  for (WPARAM wparam : {WPARAM(0), WPARAM(0x1234)}) {
+    SCOPED_TRACE(wparam);
+    InvalidateRect(HWINDOW, nullptr, TRUE);
+    InvalidateRect(HSTATUS, nullptr, TRUE);
+    backend_.drawn.clear();
+
+    EXPECT_EQ(GLWNDPROC(HWINDOW, WM_PAINT, wparam, 0), 0);
+    const auto first_on = [&](HWND window) {
+      const auto& drawn = backend_.drawn;
+      return std::find_if(drawn.begin(), drawn.end(),
+                          [&](const platform::HeadlessBackend::DrawOp& op) { return op.window == window; }) -
+             drawn.begin();
+    };
+    const auto erase = first_on(HWINDOW), bar = first_on(HSTATUS);
+    const auto none = std::ptrdiff_t(backend_.drawn.size());
+    EXPECT_LT(bar, none) << "the status bar was not painted inside the call";
+    EXPECT_LT(erase, bar) << "the window is erased (BeginPaint) before the bar is painted";
+    // Nothing is left to paint: no paint request waits for either window.
+    MSG waiting;
+    EXPECT_FALSE(PeekMessageA(&waiting, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+  }
 }
 
 }  // namespace

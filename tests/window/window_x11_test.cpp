@@ -15,7 +15,7 @@
 #include "platform/device_context.h"
 #include "platform/gl_binding.h"
 #include "tests/window/framework_state.h"
-#include "tests/window/x11_driving.h"
+#include "tests/x11/x11_driving.h"
 
 namespace {
 
@@ -29,12 +29,16 @@ const char kTitle[] = "Dimostrazione sulla generare delle conchiglie";
 class FrameworkWindow : public testing::Test {
  protected:
   static void SetUpTestSuite() {
+    no_boxes_ = new x11_driving::NoMessageBoxes;
     OGLWINDOWSETTING(ARROW, "", GENERIC, "");
     CREATEOGLWINDOW(kTitle, 800, 600, 32, false);
     pump_until_quiet();
-    window_id_ = output_of(std::string("xdotool search --name '^") + kTitle + "$' | head -n 1");
+    window_id_ = x11_driving::find_window(kTitle, 10);
   }
-  static void TearDownTestSuite() { DELETEOGLWINDOW(); }
+  static void TearDownTestSuite() {
+    DELETEOGLWINDOW();
+    delete no_boxes_;
+  }
 
   void SetUp() override {
     ASSERT_FALSE(window_id_.empty()) << "the X server does not know the window by its title";
@@ -56,9 +60,11 @@ class FrameworkWindow : public testing::Test {
   }
 
   static std::string window_id_;
+  static x11_driving::NoMessageBoxes* no_boxes_;
   SavedFrameworkState saved_;
 };
 std::string FrameworkWindow::window_id_;
+x11_driving::NoMessageBoxes* FrameworkWindow::no_boxes_ = nullptr;
 
 TEST_F(FrameworkWindow, WindowedIs800By600WithTitleAndCurrentContext) {
   EXPECT_TRUE(ACTIVE);
@@ -111,43 +117,53 @@ TEST_F(FrameworkWindow, WindowedIs800By600WithTitleAndCurrentContext) {
   EXPECT_GT(granted.cDepthBits, 0);
 }
 
-TEST_F(FrameworkWindow, RealLeftDragTurnsViewOneDegreePerPixel) {
-  MSPEED = 2;
-  const float xrot = XROT, yrot = YROT;
-  ASSERT_TRUE(pointer(at(100, 100) + "mousedown 1 " + at(110, 105) + "mouseup 1"));
-  pump_until_quiet();
-  EXPECT_FALSE(LEFTMOUSEDOWN);
-  EXPECT_FLOAT_EQ(YROT - yrot, 10);
-  EXPECT_FLOAT_EQ(XROT - xrot, 5);
-}
-
-TEST_F(FrameworkWindow, RealRightDragDownBringsViewNearer) {
-  MSPEED = 2;
-  const float depth = DEPTH, xrot = XROT;
-  ASSERT_TRUE(pointer(at(200, 200) + "mousedown 3 " + at(200, 205) + "mouseup 3"));
-  pump_until_quiet();
-  EXPECT_FALSE(RIGHTMOUSEDOWN);
-  EXPECT_FLOAT_EQ(DEPTH - depth, -1);
-  EXPECT_EQ(XROT, xrot);
-}
-
-TEST_F(FrameworkWindow, CapturedDragLeftOfAndAboveWindowTurnsByRealOffset) {
-  // Move the window away from the screen corner so the pointer can leave it
-  // to the left and upwards.
-  ASSERT_TRUE(MoveWindow(HWINDOW, 150, 120, 800, 600, TRUE));
-  pump_until_quiet();
-  MSPEED = 2;
-  const float xrot = XROT, yrot = YROT;
-  ASSERT_TRUE(pointer(at(10, 10) + "mousedown 1 " + at(-20, -10) + "mouseup 1"));
-  pump_until_quiet();
-  EXPECT_FLOAT_EQ(YROT - yrot, -30);
-  EXPECT_FLOAT_EQ(XROT - xrot, -20);
+// Drags with the real pointer, each from a window placed at `origin`: a
+// left drag turns the view by half the offset times the speed, a right drag
+// moves it by a tenth of the vertical offset; a captured drag keeps counting
+// outside the window, left of and above it.
+TEST_F(FrameworkWindow, RealDragsChangeTheViewByTheirOffsets) {
+  struct Drag {
+    const char* what;
+    POINT origin;
+    int button;
+    POINT from, to;
+    float xrot, yrot, depth;  // the changes expected
+  };
+  const Drag drags[] = {
+      {"left drag turns one degree per pixel", {0, 0}, 1, {100, 100}, {110, 105}, 5, 10, 0},
+      {"right drag down comes nearer", {0, 0}, 3, {200, 200}, {200, 205}, 0, 0, -1},
+      {"captured drag left of and above the window", {150, 120}, 1, {10, 10}, {-20, -10}, -20,
+       -30, 0},
+  };
+  for (const Drag& d : drags) {
+    SCOPED_TRACE(d.what);
+    // Away from the screen corner, the pointer can leave the window to the
+    // left and upwards.
+    ASSERT_TRUE(MoveWindow(HWINDOW, d.origin.X, d.origin.Y, 800, 600, TRUE));
+    pump_until_quiet();
+    MSPEED = 2;
+    const float xrot = XROT, yrot = YROT, depth = DEPTH;
+    const std::string button = std::to_string(d.button);
+    ASSERT_TRUE(pointer(at(d.from.X, d.from.Y) + "mousedown " + button + " " +
+                        at(d.to.X, d.to.Y) + "mouseup " + button));
+    // Until the release arrives, then until nothing more comes.
+    pump_until([&] {
+      return !LEFTMOUSEDOWN && !RIGHTMOUSEDOWN && XROT - xrot == d.xrot &&
+             YROT - yrot == d.yrot && DEPTH - depth == d.depth;
+    });
+    pump_until_quiet();
+    EXPECT_FALSE(LEFTMOUSEDOWN);
+    EXPECT_FALSE(RIGHTMOUSEDOWN);
+    EXPECT_FLOAT_EQ(XROT - xrot, d.xrot);
+    EXPECT_FLOAT_EQ(YROT - yrot, d.yrot);
+    EXPECT_FLOAT_EQ(DEPTH - depth, d.depth);
+  }
   MoveWindow(HWINDOW, 0, 0, 800, 600, TRUE);
   pump_until_quiet();
 }
 
 TEST_F(FrameworkWindow, FreeLookTurnsByCursorOffsetAndRecentresCursor) {
-  ASSERT_TRUE(run("xdotool windowfocus --sync " + window_id_));
+  ASSERT_TRUE(x11_driving::focus_then(window_id_));
   ASSERT_TRUE(pointer("mousemove 400 300"));
   pump_until_quiet();
   ASSERT_EQ(GetForegroundWindow(), HWINDOW);
@@ -157,8 +173,7 @@ TEST_F(FrameworkWindow, FreeLookTurnsByCursorOffsetAndRecentresCursor) {
   ASSERT_TRUE(pointer("mousemove 450 300"));
   EXPECT_TRUE(pump_until([&] { return XROT != xrot; }));
   // The pointer is back at the centre: further motion reports no offset.
-  const int handled = x11_driving::pump_for(500);
-  std::cout << "messages in 500 ms of free look at rest: " << handled << std::endl;
+  x11_driving::pump_for(500);
   EXPECT_FLOAT_EQ(XROT - xrot, 1);  // 50 px right of centre: 50 / 100 * 2
   EXPECT_FLOAT_EQ(YROT, yrot);
   POINT cursor;
@@ -187,7 +202,7 @@ TEST_F(FrameworkWindow, FrameRateTitleReachesWindowAndServer) {
 TEST_F(FrameworkWindow, RealEscapeClearsRunningFlagButKeepsWindow) {
   ASSERT_TRUE(ACTIVE);
   SETKEY[VK_ESCAPE] = 0;
-  ASSERT_TRUE(run("xdotool windowfocus --sync " + window_id_ + " key Escape"));
+  ASSERT_TRUE(x11_driving::focus_then(window_id_, "key Escape"));
   EXPECT_TRUE(pump_until([] { return !ACTIVE; }));
   pump_until_quiet();
   EXPECT_EQ(SETKEY[VK_ESCAPE], 0);

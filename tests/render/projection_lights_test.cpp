@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "framework/render/window_size.h"
-#include "tests/textures/expect_calls.h"
+#include "tests/gl_double/expect_calls.h"
 
 namespace {
 
@@ -59,6 +59,19 @@ TEST_F(ProjectionLights, PerspectiveSetUpInOrder) {
       {"glEnable", {GL_AUTO_NORMAL}},
       {"glEnable", {GL_NORMALIZE}},
   });
+}
+
+// The far distance and the window's proportions come from the arguments
+// and the window size, whatever they are.
+TEST_F(ProjectionLights, PerspectiveFollowsTheDepthArgumentAndTheWindowSize) {
+  WIDTH = 900;
+  HEIGHT = 700;
+  OPENGL_INIT(37.5, 0, 0, 0, 0);
+  const auto perspective = gl_record::named("gluPerspective");
+  ASSERT_EQ(perspective.size(), 1u);
+  EXPECT_EQ(perspective[0].args, (std::vector<double>{45.0, 900.0 / 700.0, 0.1, 37.5}));
+  EXPECT_EQ(gl_record::named("glViewport")[0].args, (std::vector<double>{0, 0, 900, 700}));
+  EXPECT_EQ(gl_record::named("glClearDepth")[0].args, (std::vector<double>{37.5}));
 }
 
 TEST_F(ProjectionLights, OrthographicBoxFollowsTheWindowProportions) {

@@ -1,0 +1,222 @@
+// Driving real windows from a test under the virtual X server: shell
+// commands, waits with deadlines, screen grabs, pumping messages, answering
+// message boxes as a user would, and failing at once on a box nobody will
+// answer. Every wait here ends by a deadline.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/window/window_procedure.h"
+#include "platform/message_box.h"
+#include "platform/text_encoding.h"
+#include "platform/window.h"
+
+namespace x11_driving {
+
+// ---- shell commands ----
+
+// Runs a shell command; true when it exits with status 0.
+inline bool run(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Standard output of a shell command, without the trailing newline.
+inline std::string output_of(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    pclose(pipe);
+  }
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+// ---- waits ----
+
+using Clock = std::chrono::steady_clock;
+
+// Checks `done` every `step_ms` until it holds or `timeout_ms` pass;
+// answers whether it held.
+inline bool wait_until(const std::function<bool()>& done, int timeout_ms, int step_ms = 20) {
+  const auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(step_ms));
+  }
+  return true;
+}
+
+// The id of the first visible window titled exactly `title`, waiting for it
+// up to `seconds`; empty when none appeared. The title is a regular
+// expression's body (anchored here).
+inline std::string find_window(const std::string& title, int seconds = 20) {
+  const std::string id =
+      output_of("timeout " + std::to_string(seconds) +
+                " xdotool search --sync --onlyvisible --name '^" + title + "$' 2>/dev/null");
+  return id.substr(0, id.find('\n'));
+}
+
+// Gives window `window` the input focus, waiting up to ten seconds for the
+// server to confirm it, then plays `actions` (xdotool commands, keys for
+// instance, which go to the focused window as a user's do).
+inline bool focus_then(const std::string& window, const std::string& actions = "") {
+  return run("timeout 10 xdotool windowfocus --sync " + window + " " + actions);
+}
+
+// ---- the screen ----
+
+// The screen, or one window, as the X server holds it, read with xwd and
+// converted by netpbm; RGB bytes, rows top first.
+struct Screen {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+
+  // The root window, or the window with X id `window` ("0x..." or decimal).
+  static Screen grab(const std::string& window = "") {
+    Screen s;
+    const std::string source = window.empty() ? "-root" : "-id " + window;
+    FILE* p = popen(("xwd " + source + " -silent | xwdtopnm 2>/dev/null").c_str(), "r");
+    if (!p) return s;
+    int maxval = 0;
+    if (std::fscanf(p, "P6 %d %d %d", &s.width, &s.height, &maxval) == 3 && maxval == 255 &&
+        s.width > 0 && s.height > 0) {
+      std::fgetc(p);
+      s.rgb.resize(size_t(s.width) * s.height * 3);
+      if (std::fread(s.rgb.data(), 1, s.rgb.size(), p) != s.rgb.size()) s.rgb.clear();
+    }
+    pclose(p);
+    if (s.rgb.empty()) s.width = s.height = 0;
+    return s;
+  }
+  bool valid() const { return !rgb.empty(); }
+  // The pixel at (x, y), null outside.
+  const unsigned char* at(int x, int y) const {
+    if (rgb.empty() || x < 0 || y < 0 || x >= width || y >= height) return nullptr;
+    return &rgb[(size_t(y) * width + x) * 3];
+  }
+  // 0xRRGGBB at (x, y); 0xFFFFFFFF outside.
+  uint32_t colour(int x, int y) const {
+    const unsigned char* p = at(x, y);
+    return p ? (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2] : 0xFFFFFFFFu;
+  }
+};
+
+inline std::string describe(const unsigned char* p) {
+  if (!p) return "outside the screen";
+  return "rgb " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+}
+
+// ---- pumping messages ----
+
+using Step = std::function<void()>;
+
+// One pass of the framework's pump: takes one waiting message, as the frame
+// loop does, or lets a millisecond pass when none waits.
+inline void handle_one_message() {
+  MSG waiting;
+  if (PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE))
+    SETGLMSG();
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Runs `step` until `done` holds or the time runs out; answers whether
+// `done` held.
+inline bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000,
+                       const Step& step = handle_one_message) {
+  const auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    step();
+  }
+  return true;
+}
+
+// Runs `step` for `ms` milliseconds (for checks that something does not
+// arrive).
+inline void pump_for(int ms, const Step& step = handle_one_message) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  pump_until([&] { return Clock::now() > end; }, ms + 1000, step);
+}
+
+// Takes the framework's messages until none has arrived for `quiet_ms`, at
+// most `timeout_ms`.
+inline void pump_until_quiet(int quiet_ms = 300, int timeout_ms = 10000) {
+  auto quiet_since = Clock::now();
+  pump_until(
+      [&] { return Clock::now() - quiet_since >= std::chrono::milliseconds(quiet_ms); },
+      timeout_ms, [&] {
+        MSG waiting;
+        if (PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) {
+          SETGLMSG();
+          quiet_since = Clock::now();
+        } else {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      });
+}
+
+// ---- message boxes ----
+
+// Shows a box from this thread and answers it from another, as a user
+// would: waits for the dialog titled `caption`, optionally reads its
+// properties, focuses it and plays `actions` (xdotool commands) through
+// XTest. When the box never appears, the driver gives up after its
+// deadline.
+inline int answer_box(const char* text, const char* caption, UINT type,
+                      const std::string& actions, std::string* properties = nullptr) {
+  std::thread driver([&] {
+    const std::string id = find_window(caption);
+    if (id.empty()) {
+      ADD_FAILURE() << "no box titled \"" << caption << "\" appeared";
+      return;
+    }
+    if (properties)
+      *properties =
+          output_of("xprop -id " + id + " _NET_WM_NAME _NET_WM_WINDOW_TYPE WM_NORMAL_HINTS");
+    // Keys go to whatever has the focus, as a user's do (chained after a
+    // search, xdotool would address the window instead).
+    focus_then(id);
+    run("xdotool " + actions);
+  });
+  const int answer = MessageBoxA(nullptr, text, caption, type);
+  driver.join();
+  return answer;
+}
+
+// A message box in a test that does not expect one (the framework's
+// creation failures, say) fails the test at once, naming the box, instead of
+// waiting for an answer that will never come. The box then answers No (or
+// OK).
+inline int fail_on_message_box(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+  ADD_FAILURE() << "message box \"" << platform::cp1252_to_utf8(caption ? caption : "")
+                << "\": " << platform::cp1252_to_utf8(text ? text : "");
+  std::fflush(stdout);
+  return (type & 0xF) == MB_YESNO ? IDNO : IDOK;
+}
+
+// Installs fail_on_message_box for its lifetime.
+class NoMessageBoxes {
+ public:
+  NoMessageBoxes() : previous_(platform::set_message_box_hook(fail_on_message_box)) {}
+  ~NoMessageBoxes() { platform::set_message_box_hook(previous_); }
+  NoMessageBoxes(const NoMessageBoxes&) = delete;
+  NoMessageBoxes& operator=(const NoMessageBoxes&) = delete;
+
+ private:
+  platform::MessageBoxHook previous_;
+};
+
+}  // namespace x11_driving
