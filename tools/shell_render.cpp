@@ -93,15 +93,8 @@ bool real_folder(const std::string& folder, std::string* absolute, std::string* 
 // once it is complete and on disk. False with the system's reason.
 bool write_png_atomically(const std::string& path, int width, int height,
                           const std::vector<unsigned char>& rgb, std::string* why) {
-  // A light deflate over the Sub filter: the pictures are mostly flat
-  // black and grey, so this costs a few percent in size and saves most of
-  // the encoding time of the default settings.
-  tool_files::PngSettings settings;
-  settings.compression_level = 3;
-  settings.filter = tool_files::PngFilter::sub;
-  settings.rows = tool_files::RowOrder::bottom_first;
   std::vector<uint8_t> png;
-  if (!tool_files::encode_png(rgb.data(), width, height, 3, settings, png)) {
+  if (!tool_files::encode_png(rgb.data(), width, height, 3, picture_png_settings(), png)) {
     *why = std::strerror(ENOMEM);
     return false;
   }
@@ -130,6 +123,17 @@ void warn_about_textures(const std::string& folder) {
 }
 
 }  // namespace
+
+tool_files::PngSettings picture_png_settings() {
+  // A light deflate over the Sub filter: the pictures are mostly flat black
+  // and grey, so this costs a few percent in size and saves most of the
+  // encoding time of the default settings.
+  tool_files::PngSettings settings;
+  settings.compression_level = 3;
+  settings.filter = tool_files::PngFilter::sub;
+  settings.rows = tool_files::RowOrder::bottom_first;
+  return settings;
+}
 
 bool parse_arguments(int argc, const char* const* argv, Options* options, std::string* error) {
   Options o;
