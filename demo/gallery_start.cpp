@@ -2,9 +2,11 @@
 
 #include <GL/gl.h>
 
+#include "demo/gallery_scene.h"
 #include "framework/render/projection_lights.h"
 #include "framework/render/textures.h"
 #include "framework/window/window_lifecycle.h"
+#include "framework/window/window_procedure.h"
 
 void OPENGL_CREATELIST() {
   auto OPENGL_TEXTURE = [] {
@@ -22,4 +24,13 @@ void gallery::start_gallery(bool full_screen) {
   // A positional light at the eye until the first frame places it.
   SETGLLIGHT(GL_LIGHT0, 0, 0, 0, 0.1f);
   OPENGL_CREATELIST();
+}
+
+void gallery::draw_frame_at(float xrot, float yrot, float depth) {
+  XROT = xrot;
+  YROT = yrot;
+  DEPTH = depth;
+  glClear(GL_COLOR_BUFFER_BIT);
+  OPENGL_DRAW();
+  glFinish();
 }

@@ -27,4 +27,9 @@ namespace gallery {
 // face culling and shading, light 0, and loads the textures.
 void start_gallery(bool full_screen);
 
+// One pass of the program's frame loop at a mouse view (XROT, YROT, DEPTH),
+// without a message to handle and without presenting: the frame is drawn
+// into the back buffer and finished, ready to be read back.
+void draw_frame_at(float xrot, float yrot, float depth);
+
 }  // namespace gallery

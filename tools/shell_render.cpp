@@ -13,12 +13,10 @@
 #include <cstring>
 #include <vector>
 
-#include "demo/gallery_scene.h"
 #include "demo/gallery_start.h"
 #include "framework/render/textures.h"
 #include "framework/render/window_size.h"
 #include "framework/window/window_lifecycle.h"
-#include "framework/window/window_procedure.h"
 #include "platform/egl/egl_backend.h"
 #include "tools/common/atomic_file.h"
 #include "tools/common/png_file.h"
@@ -253,13 +251,7 @@ int render(const Options& options) {
   // render state, light and textures.
   fedisableexcept(FE_ALL_EXCEPT);
   gallery::start_gallery(true);
-  XROT = options.xrot;
-  YROT = options.yrot;
-  DEPTH = options.depth;
-  // One pass of the program's frame loop, without a message to handle.
-  glClear(GL_COLOR_BUFFER_BIT);
-  OPENGL_DRAW();
-  glFinish();
+  gallery::draw_frame_at(options.xrot, options.yrot, options.depth);
 
   const int width = WIDTH, height = HEIGHT;
   std::vector<unsigned char> rgb(size_t(width) * height * 3);
