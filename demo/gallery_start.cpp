@@ -53,3 +53,12 @@ int gallery::run_gallery() {
   DELETEOGLWINDOW();
   return 0;
 }
+
+void gallery::draw_frame_at(float xrot, float yrot, float depth) {
+  XROT = xrot;
+  YROT = yrot;
+  DEPTH = depth;
+  glClear(GL_COLOR_BUFFER_BIT);
+  OPENGL_DRAW();
+  glFinish();
+}

@@ -33,4 +33,9 @@ void start_gallery(bool full_screen);
 // status, 0.
 int run_gallery();
 
+// One pass of the program's frame loop at a mouse view (XROT, YROT, DEPTH),
+// without a message to handle and without presenting: the frame is drawn
+// into the back buffer and finished, ready to be read back.
+void draw_frame_at(float xrot, float yrot, float depth);
+
 }  // namespace gallery

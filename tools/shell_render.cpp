@@ -2,27 +2,24 @@
 
 #include <GL/gl.h>
 #include <errno.h>
-#include <fcntl.h>
 #include <limits.h>
-#include <png.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cfenv>
 #include <cmath>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "demo/gallery_scene.h"
 #include "demo/gallery_start.h"
 #include "framework/render/textures.h"
 #include "framework/render/window_size.h"
 #include "framework/window/window_lifecycle.h"
-#include "framework/window/window_procedure.h"
 #include "platform/egl/egl_backend.h"
+#include "tools/common/atomic_file.h"
+#include "tools/common/png_file.h"
 
 namespace shell_render {
 
@@ -73,18 +70,6 @@ bool parse_number(const std::string& text, float* value) {
   return true;
 }
 
-std::string folder_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The absolute path of an existing folder; false with the reason.
 bool real_folder(const std::string& folder, std::string* absolute, std::string* why) {
   char resolved[PATH_MAX];
@@ -101,93 +86,23 @@ bool real_folder(const std::string& folder, std::string* absolute, std::string* 
   return true;
 }
 
-// ---- PNG output ---------------------------------------------------------------
-
-struct Sink {
-  int fd;
-  int error;  // errno of the first failed write, 0 while all went well
-};
-
-void sink_write(png_structp png, png_bytep data, png_size_t length) {
-  Sink* sink = static_cast<Sink*>(png_get_io_ptr(png));
-  while (length > 0) {
-    const ssize_t n = write(sink->fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      sink->error = n < 0 ? errno : EIO;
-      png_error(png, "write failed");
-    }
-    data += n;
-    length -= static_cast<size_t>(n);
-  }
-}
-
-void sink_flush(png_structp) {}
-
-// libpng's own messages stay quiet: the caller reports the failure once.
-[[noreturn]] void png_quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void png_quiet_warning(png_structp, png_const_charp) {}
-
-// Encodes RGB rows given bottom row first (as OpenGL reads them) into the
-// open file. False with errno-style reason.
-bool encode_png(int fd, int width, int height, const std::vector<unsigned char>& rgb,
-                int* error) {
-  Sink sink{fd, 0};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_quiet_error,
-                                            png_quiet_warning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr) {
-    png_destroy_write_struct(&png, &info);
-    *error = ENOMEM;
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    *error = sink.error ? sink.error : EIO;
-    return false;
-  }
-  png_set_write_fn(png, &sink, sink_write, sink_flush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  // A light deflate over the Sub filter: the pictures are mostly flat
-  // black and grey, so this costs a few percent in size and saves most of
-  // the encoding time of the default settings.
-  png_set_compression_level(png, 3);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-  png_write_info(png, info);
-  const size_t row = size_t(width) * 3;
-  for (int y = height - 1; y >= 0; --y)
-    png_write_row(png, const_cast<png_bytep>(&rgb[size_t(y) * row]));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
-// Writes the picture to `path` through a temporary file in the same folder,
-// renamed over the target only once it is complete and on disk.
+// Writes the picture, rows given bottom first as OpenGL reads them, to `path`
+// through a temporary file in the same folder, renamed over the target only
+// once it is complete and on disk. False with the system's reason.
 bool write_png_atomically(const std::string& path, int width, int height,
                           const std::vector<unsigned char>& rgb, std::string* why) {
-  std::string temporary = folder_of(path) + "/." + name_of(path) + ".XXXXXX";
-  const int fd = mkstemp(&temporary[0]);
-  if (fd < 0) {
-    *why = std::strerror(errno);
+  std::vector<uint8_t> png;
+  if (!tool_files::encode_png(rgb.data(), width, height, 3, picture_png_settings(), png)) {
+    *why = std::strerror(ENOMEM);
     return false;
   }
-  // mkstemp makes the file private; give it the usual mode for new files.
-  const mode_t mask = umask(0);
-  umask(mask);
-  int error = 0;
-  bool ok = fchmod(fd, 0666 & ~mask) == 0 || (error = errno, false);
-  ok = ok && encode_png(fd, width, height, rgb, &error);
-  if (ok && fsync(fd) != 0) ok = false, error = errno;
-  if (close(fd) != 0 && ok) ok = false, error = errno;
-  if (ok && rename(temporary.c_str(), path.c_str()) != 0) ok = false, error = errno;
-  if (!ok) {
-    unlink(temporary.c_str());
-    *why = std::strerror(error);
+  tool_files::FileBatch file;
+  std::string error;
+  if (!file.stage(path, png.data(), png.size(), error) || !file.commit(error)) {
+    *why = file.reason();
+    return false;
   }
-  return ok;
+  return true;
 }
 
 // Says which textures the gallery will miss (it draws those shells
@@ -206,6 +121,17 @@ void warn_about_textures(const std::string& folder) {
 }
 
 }  // namespace
+
+tool_files::PngSettings picture_png_settings() {
+  // A light deflate over the Sub filter: the pictures are mostly flat black
+  // and grey, so this costs a few percent in size and saves most of the
+  // encoding time of the default settings.
+  tool_files::PngSettings settings;
+  settings.compression_level = 3;
+  settings.filter = tool_files::PngFilter::sub;
+  settings.rows = tool_files::RowOrder::bottom_first;
+  return settings;
+}
 
 bool parse_arguments(int argc, const char* const* argv, Options* options, std::string* error) {
   Options o;
@@ -273,8 +199,8 @@ bool parse_arguments(int argc, const char* const* argv, Options* options, std::s
     *error = "no output file given (see --help)";
     return false;
   }
-  if (!o.help && (o.output.back() == '/' || name_of(o.output) == "." ||
-                  name_of(o.output) == "..")) {
+  if (!o.help && (o.output.back() == '/' || tool_files::name_of(o.output) == "." ||
+                  tool_files::name_of(o.output) == "..")) {
     *error = "output '" + o.output + "' names a folder, not a file";
     return false;
   }
@@ -285,7 +211,7 @@ bool parse_arguments(int argc, const char* const* argv, Options* options, std::s
 int render(const Options& options) {
   // Where the picture goes: an existing, writable folder, resolved before the
   // working directory changes to the textures'.
-  const std::string out_folder = folder_of(options.output);
+  const std::string out_folder = tool_files::folder_of(options.output);
   std::string folder, why;
   if (!real_folder(out_folder, &folder, &why)) {
     say("cannot write into folder '" + out_folder + "': " + why);
@@ -295,7 +221,8 @@ int render(const Options& options) {
     say("cannot write into folder '" + out_folder + "': " + std::strerror(errno));
     return 1;
   }
-  const std::string output = (folder == "/" ? "" : folder) + "/" + name_of(options.output);
+  const std::string output =
+      (folder == "/" ? "" : folder) + "/" + tool_files::name_of(options.output);
   struct stat st;
   if (stat(output.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     say("output '" + options.output + "' is a folder");
@@ -324,13 +251,7 @@ int render(const Options& options) {
   // render state, light and textures.
   fedisableexcept(FE_ALL_EXCEPT);
   gallery::start_gallery(true);
-  XROT = options.xrot;
-  YROT = options.yrot;
-  DEPTH = options.depth;
-  // One pass of the program's frame loop, without a message to handle.
-  glClear(GL_COLOR_BUFFER_BIT);
-  OPENGL_DRAW();
-  glFinish();
+  gallery::draw_frame_at(options.xrot, options.yrot, options.depth);
 
   const int width = WIDTH, height = HEIGHT;
   std::vector<unsigned char> rgb(size_t(width) * height * 3);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tools/common/png_file.h"
+
 namespace shell_render {
 
 struct Options {
@@ -20,6 +22,10 @@ struct Options {
 inline constexpr int kMaxSide = 16384;
 
 extern const char* const USAGE;
+
+// How the picture is encoded: rows bottom first as OpenGL reads them back, a
+// light deflate over the Sub filter.
+tool_files::PngSettings picture_png_settings();
 
 // Reads the command line (argv[0] is the program). False on a bad argument,
 // with the reason, one line without the program's name, in `error`.

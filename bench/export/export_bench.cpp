@@ -10,10 +10,10 @@
 
 #include "shells/gallery_shells.h"
 #include "shells/mesh_output.h"
-#include "tools/export/atomic_files.h"
+#include "tools/common/atomic_file.h"
 #include "tools/export/gallery_model.h"
 #include "tools/export/glb_writer.h"
-#include "tools/export/png_encode.h"
+#include "tools/export/texture_image.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void BM_ExportGalleryGlb(benchmark::State& state) {
     const shell_export::Model model = shell_export::build_model(0, ASSETS_DIR, warnings);
     std::vector<uint8_t> glb;
     std::string error;
-    shell_export::FileBatch batch;
+    tool_files::FileBatch batch;
     if (!warnings.empty() || !shell_export::write_glb(model, glb, error) ||
         !batch.stage(output, glb.data(), glb.size(), error) || !batch.commit(error)) {
       state.SkipWithError(warnings.empty() ? error.c_str() : warnings[0].c_str());

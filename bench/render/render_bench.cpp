@@ -3,15 +3,19 @@
 // and the PNG file. The framework opens its window once per process, so each
 // picture is drawn in a child process: in_process forks and calls the
 // renderer directly, command runs the shell-render program itself (adding
-// program loading and dynamic linking).
+// program loading and dynamic linking). The PNG encoding of such a picture
+// is timed on its own as well.
 #include <benchmark/benchmark.h>
+#include <png.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "tools/shell_render.h"
 
@@ -83,6 +87,43 @@ void BM_Render1080pCommand(benchmark::State& state) {
   report_cpu(state, cpu);
 }
 BENCHMARK(BM_Render1080pCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The README's 960 by 540 picture from shell-render, each pixel doubled: a
+// 1920 by 1080 picture of the gallery.
+bool gallery_picture_1080p(std::vector<unsigned char>* rgb) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, GALLERY_PICTURE)) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> small(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, small.data(), 0, nullptr) ||
+      image.width * 2 != 1920 || image.height * 2 != 1080)
+    return false;
+  rgb->resize(size_t(1920) * 1080 * 3);
+  for (size_t y = 0; y < 1080; ++y)
+    for (size_t x = 0; x < 1920; ++x)
+      std::memcpy(&(*rgb)[(y * 1920 + x) * 3], &small[((y / 2) * 960 + x / 2) * 3], 3);
+  return true;
+}
+
+void BM_Png1080p(benchmark::State& state) {
+  std::vector<unsigned char> rgb;
+  if (!gallery_picture_1080p(&rgb)) {
+    state.SkipWithError("cannot read " GALLERY_PICTURE);
+    return;
+  }
+  std::vector<uint8_t> png;
+  for (auto _ : state) {
+    if (!tool_files::encode_png(rgb.data(), 1920, 1080, 3, shell_render::picture_png_settings(),
+                                png)) {
+      state.SkipWithError("encoding failed");
+      break;
+    }
+  }
+  state.counters["KB"] = double(png.size()) / 1e3;
+}
+BENCHMARK(BM_Png1080p)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,29 +2,22 @@
 // files, the parts of a .glb, PNG images, OBJ texture coordinates.
 #pragma once
 
-#include <png.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/tools_common/tool_files_reading.h"
+
 namespace export_files {
 
 namespace fs = std::filesystem;
-
-inline std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using tool_files_reading::read_text;
 
 inline std::vector<uint8_t> read_bytes(const fs::path& path) {
   const std::string text = read_text(path);
@@ -34,11 +27,7 @@ inline std::vector<uint8_t> read_bytes(const fs::path& path) {
 // A private folder, removed with everything in it at the end.
 class TempFolder {
  public:
-  TempFolder() {
-    char tmpl[] = "/tmp/shell_export_test_XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    path_ = made ? made : "";
-  }
+  TempFolder() : path_(tool_files_reading::make_folder("shell_export_test_")) {}
   ~TempFolder() {
     std::error_code ignored;
     if (!path_.empty()) fs::remove_all(path_, ignored);
@@ -48,12 +37,7 @@ class TempFolder {
 
   const fs::path& path() const { return path_; }
   std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  std::vector<std::string> listing() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> listing() const { return tool_files_reading::listing(path_); }
 
  private:
   fs::path path_;
@@ -62,12 +46,7 @@ class TempFolder {
 struct Result {
   int status = -1;  // exit status, -1 if it did not exit normally
   std::string out, err;
-  std::vector<std::string> err_lines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(err);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> err_lines() const { return tool_files_reading::lines_of(err); }
 };
 
 inline std::string quoted(const std::string& text) {
@@ -137,15 +116,12 @@ struct Image {
 };
 
 inline bool decode_png(const uint8_t* data, size_t size, Image& out) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data, size)) return false;
-  image.format = PNG_FORMAT_RGBA;
-  out.width = int(image.width);
-  out.height = int(image.height);
-  out.rgba.resize(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+  tool_files_reading::Image image;
+  if (!tool_files_reading::decode_png(data, size, 4, image)) return false;
+  out.width = image.width;
+  out.height = image.height;
+  out.rgba = std::move(image.pixels);
+  return true;
 }
 
 // The texture coordinates ("vt") of an OBJ file, in order.

@@ -9,10 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "demo/gallery_scene.h"
 #include "demo/gallery_start.h"
 #include "framework/render/window_size.h"
-#include "framework/window/window_procedure.h"
 #include "tests/render_offscreen/render_tool.h"
 
 namespace {
@@ -38,12 +36,7 @@ bool window_started() {
 // drawn, rows top first.
 Picture window_picture(const View& view) {
   if (!window_started()) return {};
-  XROT = view.xrot;
-  YROT = view.yrot;
-  DEPTH = view.depth;
-  glClear(GL_COLOR_BUFFER_BIT);
-  OPENGL_DRAW();
-  glFinish();
+  gallery::draw_frame_at(view.xrot, view.yrot, view.depth);
   Picture p;
   p.width = WIDTH;
   p.height = HEIGHT;

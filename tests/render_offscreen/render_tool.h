@@ -3,19 +3,17 @@
 #pragma once
 
 #include <fcntl.h>
-#include <png.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/tools_common/tool_files_reading.h"
 
 extern char** environ;
 
@@ -26,12 +24,7 @@ struct Run {
   int signal = 0;   // the signal that ended it, if one did
   std::string out, err;
   // Standard error split into lines.
-  std::vector<std::string> err_lines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(err);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> err_lines() const { return tool_files_reading::lines_of(err); }
 };
 
 struct Limits {
@@ -41,29 +34,13 @@ struct Limits {
   bool ignore_file_size_signal = false;
 };
 
-inline std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline std::string slurp(const std::string& path) { return tool_files_reading::read_text(path); }
 
 // A fresh folder under the system's temporary folder.
-inline std::string make_folder() {
-  char name[] = "/tmp/shell_render_test.XXXXXX";
-  return mkdtemp(name) ? name : "";
-}
+inline std::string make_folder() { return tool_files_reading::make_folder("shell_render_test."); }
 
 inline std::vector<std::string> folder_entries(const std::string& folder) {
-  std::vector<std::string> names;
-  FILE* p = popen(("ls -A '" + folder + "'").c_str(), "r");
-  if (!p) return names;
-  char line[4096];
-  while (std::fgets(line, sizeof line, p)) {
-    std::string s = line;
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    names.push_back(s);
-  }
-  pclose(p);
-  return names;
+  return tool_files_reading::listing(folder);
 }
 
 // Runs `exe` with `args` in `cwd`, without DISPLAY in its environment.
@@ -122,30 +99,16 @@ struct Picture {
 
 // Reads an 8-bit RGB PNG file; false for anything else.
 inline bool read_png(const std::string& path, Picture* picture) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
+  const std::string bytes = slurp(path);
+  tool_files_reading::Image image;
+  uint32_t stored = 0;
+  if (!tool_files_reading::decode_png(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                      bytes.size(), 3, image, &stored) ||
+      stored != PNG_FORMAT_RGB)
     return false;
-  }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  if (png_get_bit_depth(png, info) != 8 || png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return false;
-  }
-  picture->width = static_cast<int>(png_get_image_width(png, info));
-  picture->height = static_cast<int>(png_get_image_height(png, info));
-  picture->rgb.assign(size_t(picture->width) * picture->height * 3, 0);
-  for (int y = 0; y < picture->height; ++y)
-    png_read_row(png, &picture->rgb[size_t(y) * picture->width * 3], nullptr);
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
+  picture->width = image.width;
+  picture->height = image.height;
+  picture->rgb = std::move(image.pixels);
   return true;
 }
 

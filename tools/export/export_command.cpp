@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shells/gallery_shells.h"
-#include "tools/export/atomic_files.h"
+#include "tools/common/atomic_file.h"
 #include "tools/export/gallery_model.h"
 #include "tools/export/glb_writer.h"
 #include "tools/export/obj_writer.h"
@@ -133,18 +133,15 @@ bool parse(int argc, const char* const* argv, Arguments& a, bool& help, std::str
   return true;
 }
 
-std::string folder_of(const std::string& path) {
+// The folder part of a path with its slash, to put before a file name ("" for
+// none).
+std::string folder_prefix_of(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string name_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool export_model(const Arguments& a, const Model& model, std::string& error) {
-  FileBatch batch;
+  tool_files::FileBatch batch;
   if (a.format == Format::glb) {
     std::vector<uint8_t> glb;
     if (!write_glb(model, glb, error)) return false;
@@ -155,8 +152,8 @@ bool export_model(const Arguments& a, const Model& model, std::string& error) {
   const std::string base = a.output.substr(0, a.output.size() - 4);
   const std::string mtl_path = base + ".mtl";
   ObjFiles files;
-  if (!write_obj(model, name_of(mtl_path), files, error)) return false;
-  const std::string folder = folder_of(a.output);
+  if (!write_obj(model, tool_files::name_of(mtl_path), files, error)) return false;
+  const std::string folder = folder_prefix_of(a.output);
   for (const auto& image : files.images)
     if (!batch.stage(folder + image.first, image.second.data(), image.second.size(), error))
       return false;

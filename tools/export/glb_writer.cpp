@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "tools/export/number_text.h"
-#include "tools/export/png_encode.h"
+#include "tools/export/texture_image.h"
 
 namespace shell_export {
 

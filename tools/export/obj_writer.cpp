@@ -1,7 +1,7 @@
 #include "tools/export/obj_writer.h"
 
 #include "tools/export/number_text.h"
-#include "tools/export/png_encode.h"
+#include "tools/export/texture_image.h"
 
 namespace shell_export {
 

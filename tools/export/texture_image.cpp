@@ -6,6 +6,7 @@
 
 #include "framework/render/textures.h"
 #include "platform/bitmap.h"
+#include "tools/common/png_file.h"
 
 namespace shell_export {
 
@@ -57,6 +58,15 @@ TextureStatus read_texture(const std::string& path, TextureImage& image) {
   }
   DeleteObject(static_cast<HGDIOBJ>(bitmap));
   return TextureStatus::loaded;
+}
+
+bool encode_png(const TextureImage& image, std::vector<uint8_t>& png) {
+  // Fast compression: the textures are small, and the export should not wait
+  // on squeezing the last few per cent out of them.
+  tool_files::PngSettings settings;
+  settings.compression_level = 1;
+  return tool_files::encode_png(image.pixels.data(), image.width, image.height, image.channels,
+                                settings, png);
 }
 
 }  // namespace shell_export

@@ -33,4 +33,8 @@ enum class TextureStatus {
 // slot is then left).
 TextureStatus read_texture(const std::string& path, TextureImage& image);
 
+// The image as a PNG file (8-bit RGB or RGBA, rows as stored). False only if
+// the encoder fails.
+bool encode_png(const TextureImage& image, std::vector<uint8_t>& png);
+
 }  // namespace shell_export

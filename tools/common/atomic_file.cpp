@@ -1,4 +1,4 @@
-#include "tools/export/atomic_files.h"
+#include "tools/common/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,23 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace shell_export {
+namespace tool_files {
 
 namespace {
 
-std::string folder_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The permissions a newly created file gets from the process's umask.
+// The permissions a newly created file gets from the process's umask
+// (mkstemp makes its files private).
 mode_t new_file_mode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -52,8 +41,26 @@ bool write_all(int fd, const void* data, size_t size) {
 
 }  // namespace
 
+std::string folder_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 FileBatch::~FileBatch() {
   for (const Staged& s : staged_) ::unlink(s.temporary.c_str());
+}
+
+bool FileBatch::fail(const std::string& what, int code, std::string& error) {
+  reason_ = std::strerror(code);
+  error = what + ": " + reason_;
+  return false;
 }
 
 bool FileBatch::stage(const std::string& path, const void* data, size_t size,
@@ -61,11 +68,8 @@ bool FileBatch::stage(const std::string& path, const void* data, size_t size,
   const std::string folder = folder_of(path);
   std::string temporary = folder + "/." + name_of(path) + ".XXXXXX";
   const int fd = ::mkstemp(&temporary[0]);
-  if (fd < 0) {
-    error = "cannot create a file in folder " + folder + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = ::fchmod(fd, new_file_mode()) == 0 && write_all(fd, data, size);
+  if (fd < 0) return fail("cannot create a file in folder " + folder, errno, error);
+  bool ok = ::fchmod(fd, new_file_mode()) == 0 && write_all(fd, data, size) && ::fsync(fd) == 0;
   int saved = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
@@ -73,8 +77,7 @@ bool FileBatch::stage(const std::string& path, const void* data, size_t size,
   }
   if (!ok) {
     ::unlink(temporary.c_str());
-    error = "cannot write " + path + ": " + std::strerror(saved);
-    return false;
+    return fail("cannot write " + path, saved, error);
   }
   staged_.push_back(Staged{temporary, path});
   return true;
@@ -82,15 +85,15 @@ bool FileBatch::stage(const std::string& path, const void* data, size_t size,
 
 bool FileBatch::commit(std::string& error) {
   size_t done = 0;
+  bool ok = true;
   for (; done < staged_.size(); ++done) {
     if (::rename(staged_[done].temporary.c_str(), staged_[done].path.c_str()) != 0) {
-      error = "cannot write " + staged_[done].path + ": " + std::strerror(errno);
+      ok = fail("cannot write " + staged_[done].path, errno, error);
       break;
     }
   }
-  const bool ok = done == staged_.size();
   staged_.erase(staged_.begin(), staged_.begin() + long(done));
   return ok;  // the destructor removes whatever was not renamed
 }
 
-}  // namespace shell_export
+}  // namespace tool_files

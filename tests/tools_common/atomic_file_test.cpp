@@ -1,9 +1,10 @@
 // Output files appear whole or not at all, and an existing file survives a
 // failed write.
-#include "tools/export/atomic_files.h"
+#include "tools/common/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -48,7 +49,7 @@ TEST_F(AtomicFiles, NothingAppearsBeforeCommitThenEverything) {
   put("b.txt", "old");
   std::string error;
   {
-    shell_export::FileBatch batch;
+    tool_files::FileBatch batch;
     ASSERT_TRUE(batch.stage(path("a.txt"), "first", 5, error)) << error;
     ASSERT_TRUE(batch.stage(path("b.txt"), "second", 6, error)) << error;
     EXPECT_EQ(get("b.txt"), "old");
@@ -66,7 +67,7 @@ TEST_F(AtomicFiles, AbandonedBatchLeavesNoTrace) {
   put("keep.txt", "old");
   std::string error;
   {
-    shell_export::FileBatch batch;
+    tool_files::FileBatch batch;
     ASSERT_TRUE(batch.stage(path("keep.txt"), "new", 3, error)) << error;
     ASSERT_TRUE(batch.stage(path("other.txt"), "x", 1, error)) << error;
   }
@@ -75,7 +76,7 @@ TEST_F(AtomicFiles, AbandonedBatchLeavesNoTrace) {
 }
 
 TEST_F(AtomicFiles, MissingFolderIsOneClearError) {
-  shell_export::FileBatch batch;
+  tool_files::FileBatch batch;
   std::string error;
   EXPECT_FALSE(batch.stage(path("no/such/a.txt"), "x", 1, error));
   EXPECT_NE(error.find("no/such"), std::string::npos) << error;
@@ -97,17 +98,45 @@ TEST_F(AtomicFiles, WriteCutShortKeepsTheOlderFile) {
   const std::string data(100000, 'x');
   std::string error;
   bool staged;
+  std::string reason;
   {
-    shell_export::FileBatch batch;
+    tool_files::FileBatch batch;
     staged = batch.stage(path("big.bin"), data.data(), data.size(), error);
+    reason = batch.reason();
   }
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 
   EXPECT_FALSE(staged);
   EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+  EXPECT_EQ(reason, "File too large");
   EXPECT_EQ(listing(), std::vector<std::string>{"big.bin"});
   EXPECT_EQ(get("big.bin"), "older contents");
+}
+
+// New files get the mode the umask gives any new file, not the private mode
+// of a temporary file, whether they are new or replace an older file.
+TEST_F(AtomicFiles, FilesGetTheUsualModeForNewFiles) {
+  put("old.txt", "old");
+  fs::permissions(path("old.txt"), fs::perms::owner_read | fs::perms::owner_write);
+  const mode_t masks[] = {022, 077, 002};
+  for (const mode_t mask : masks) {
+    const mode_t saved = ::umask(mask);
+    std::string error;
+    bool written;
+    {
+      tool_files::FileBatch batch;
+      written = batch.stage(path("new.txt"), "n", 1, error) &&
+                batch.stage(path("old.txt"), "o", 1, error) && batch.commit(error);
+    }
+    ::umask(saved);
+    ASSERT_TRUE(written) << error;
+    for (const char* name : {"new.txt", "old.txt"}) {
+      struct stat st;
+      ASSERT_EQ(::stat(path(name).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << name << " umask " << std::oct << mask;
+    }
+  }
 }
 
 }  // namespace
