@@ -109,15 +109,31 @@ TEST_F(HeadlessPlatform, PostedAndInputMessagesComeFirstInFirstOut) {
   EXPECT_TRUE(queue_empty());
 }
 
+// Input injected at once, and the messages the queue must then hand out, in
+// order, with nothing after them.
+struct QueueCase {
+  const char* name;
+  std::vector<Logged> injected;
+  std::vector<Logged> expected;
+};
+
+void expect_queue_case(platform::HeadlessBackend& backend, const QueueCase& c) {
+  for (const Logged& l : c.injected) backend.inject(l.window, l.message, l.wparam, l.lparam);
+  for (const Logged& e : c.expected) {
+    const MSG m = next();
+    EXPECT_EQ(m.hwnd, e.window) << c.name;
+    EXPECT_EQ(m.message, e.message) << c.name;
+    EXPECT_EQ(m.wParam, e.wparam) << c.name;
+    EXPECT_EQ(m.lParam, e.lparam) << c.name;
+  }
+  EXPECT_TRUE(queue_empty()) << c.name;
+}
+
 TEST_F(HeadlessPlatform, MouseMoveReplacesAWaitingMoveButNeverJumpsOtherInput) {
   HWND a = make(WS_POPUP);
   HWND b = make(WS_POPUP);
   auto move = [](HWND w, int x) { return Logged{w, WM_MOUSEMOVE, 0, MAKELPARAM(x, x)}; };
-  struct Case {
-    const char* name;
-    std::vector<Logged> injected;
-    std::vector<Logged> expected;
-  } cases[] = {
+  const QueueCase cases[] = {
       {"a backlog collapses to the latest", {move(a, 1), move(a, 2), move(a, 3)}, {move(a, 3)}},
       {"a button keeps the moves on either side",
        {move(a, 1), Logged{a, WM_LBUTTONDOWN, 0, 0}, move(a, 2), move(a, 3)},
@@ -125,16 +141,7 @@ TEST_F(HeadlessPlatform, MouseMoveReplacesAWaitingMoveButNeverJumpsOtherInput) {
       {"another window's move keeps the order", {move(a, 1), move(b, 2), move(a, 3)},
        {move(a, 1), move(b, 2), move(a, 3)}},
   };
-  for (const Case& c : cases) {
-    for (const Logged& l : c.injected) backend.inject(l.window, l.message, l.wparam, l.lparam);
-    for (const Logged& e : c.expected) {
-      const MSG m = next();
-      EXPECT_EQ(m.hwnd, e.window) << c.name;
-      EXPECT_EQ(m.message, e.message) << c.name;
-      EXPECT_EQ(m.lParam, e.lparam) << c.name;
-    }
-    EXPECT_TRUE(queue_empty()) << c.name;
-  }
+  for (const QueueCase& c : cases) expect_queue_case(backend, c);
 
   // A posted message between two moves does not stop the merge: the move is
   // brought up to date where it waits.
@@ -163,11 +170,7 @@ TEST_F(HeadlessPlatform, KeyRepeatsJoinTheWaitingKeyDownOfTheSameKey) {
     return Logged{w, WM_KEYDOWN, vk, key_lparam(scan, count, true)};
   };
   const Logged release{a, WM_KEYUP, VK_LEFT, key_lparam(113, 1, true) | (LPARAM(1) << 31)};
-  struct Case {
-    const char* name;
-    std::vector<Logged> injected;
-    std::vector<Logged> expected;
-  } cases[] = {
+  const QueueCase cases[] = {
       {"repeats join the press, which keeps its previous state",
        {press(a, VK_LEFT, 113), repeat(a, VK_LEFT, 113), repeat(a, VK_LEFT, 113)},
        {Logged{a, WM_KEYDOWN, VK_LEFT, key_lparam(113, 3, false)}}},
@@ -196,17 +199,7 @@ TEST_F(HeadlessPlatform, KeyRepeatsJoinTheWaitingKeyDownOfTheSameKey) {
        {repeat(a, VK_UP, 111, 0xFFF0), repeat(a, VK_UP, 111, 0x20), repeat(a, VK_UP, 111)},
        {repeat(a, VK_UP, 111, 0xFFFF)}},
   };
-  for (const Case& c : cases) {
-    for (const Logged& l : c.injected) backend.inject(l.window, l.message, l.wparam, l.lparam);
-    for (const Logged& e : c.expected) {
-      const MSG m = next();
-      EXPECT_EQ(m.hwnd, e.window) << c.name;
-      EXPECT_EQ(m.message, e.message) << c.name;
-      EXPECT_EQ(m.wParam, e.wparam) << c.name;
-      EXPECT_EQ(m.lParam, e.lparam) << c.name;
-    }
-    EXPECT_TRUE(queue_empty()) << c.name;
-  }
+  for (const QueueCase& c : cases) expect_queue_case(backend, c);
 
   // Once the key-down was taken, the next repeat waits on its own.
   backend.inject(a, WM_KEYDOWN, VK_DOWN, key_lparam(116, 1, false));

@@ -19,44 +19,16 @@
 #include "platform/message_box.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
+#include "tests/support/shell_commands.h"
 
 namespace x11_driving {
 
-// ---- shell commands ----
+// ---- shell commands and waits ----
 
-// Runs a shell command; true when it exits with status 0.
-inline bool run(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Standard output of a shell command, without the trailing newline.
-inline std::string output_of(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-  }
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
-
-// ---- waits ----
-
+using test_support::output_of;
+using test_support::run;
+using test_support::wait_until;
 using Clock = std::chrono::steady_clock;
-
-// Checks `done` every `step_ms` until it holds or `timeout_ms` pass;
-// answers whether it held.
-inline bool wait_until(const std::function<bool()>& done, int timeout_ms, int step_ms = 20) {
-  const auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(step_ms));
-  }
-  return true;
-}
 
 // The id of the first visible window titled exactly `title`, waiting for it
 // up to `seconds`; empty when none appeared. The title is a regular

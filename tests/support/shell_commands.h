@@ -1,0 +1,47 @@
+// Shell commands and deadline waits for the integration tests: running the
+// X tools (xdotool, xprop, xwininfo, ...) and waiting for a condition, never
+// for a fixed time.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace test_support {
+
+// Runs a shell command; true when it exits with status 0.
+inline bool run(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Standard output of a shell command, without the trailing newline.
+inline std::string output_of(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    pclose(pipe);
+  }
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+// Checks `done` every `step_ms` until it holds or `timeout_ms` pass;
+// answers whether it held.
+inline bool wait_until(const std::function<bool()>& done, int timeout_ms, int step_ms = 20) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(step_ms));
+  }
+  return true;
+}
+
+}  // namespace test_support
