@@ -225,8 +225,13 @@ class X11Backend : public platform::WindowBackend {
     X11Connection* c = x11();
     if (c == nullptr) return false;
     // A top-level window, and a child of one still waiting, get their X
-    // window when it is needed.
-    if (w->parent == nullptr || w->parent->native == 0) return true;
+    // window when it is needed; the class's cursor is made now all the same.
+    if (w->parent == nullptr || w->parent->native == 0) {
+      if (w->window_class)
+        if (Cursor* cursor = platform::cursor_from_handle(w->window_class->cursor))
+          x11_cursor(cursor);
+      return true;
+    }
     return make_native(c, w, nullptr, 0, 0);
   }
 
