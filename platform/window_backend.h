@@ -32,7 +32,9 @@ class WindowBackend {
 
   // ---- windows ----
   // Makes the native window for a new record (class, style, geometry, title
-  // and parent are already set). False when it cannot.
+  // and parent are already set), or prepares it to be made when first needed
+  // (so that a pixel format set first can choose its visual). False when it
+  // cannot.
   virtual bool create_window(PlatformWindow* w) = 0;
   // Releases the native window (children are released before parents).
   virtual void destroy_window(PlatformWindow* w) = 0;

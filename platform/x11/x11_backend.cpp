@@ -11,16 +11,24 @@
 //   display mode is never touched). Without a window manager its position
 //   and size already cover the monitor; under a window manager that knows no
 //   EWMH full screen it bypasses the manager (override-redirect).
+// - A top-level window's X window is made when it is first needed, not at
+//   creation: the record, handle and device context exist at once, and
+//   drawing on a window that is not on the screen yet has nothing to draw
+//   on. Setting an OpenGL pixel format makes it with the format's visual;
+//   anything else that needs it (the event pump or a wait while it is
+//   shown, a grab, a shape, a message box) makes it with the default
+//   visual. Its children wait with it and are made right after it. So the
+//   window the user sees is the only X window ever made for it, even when
+//   OpenGL draws with another visual than the screen's default.
 // - Showing a top-level window before an OpenGL pixel format is set on it
-//   waits: the map happens once the format is set (the X window may have to
-//   be made again with the format's visual, which is invisible while it is
-//   unmapped) or at the next event pump, whichever comes first. So the user
-//   sees one window, mapped once. Showing waits for the map and gives the
-//   window the input focus, as activation does.
-// - An OpenGL pixel format may need another visual than the window was made
-//   with: SetPixelFormat then makes the X window again with that visual,
-//   moves the children over and keeps the same record, handle and device
-//   context (remake_with_visual).
+//   waits: the map happens once the format is set or at the next event
+//   pump, whichever comes first. So the user sees one window, mapped once.
+//   Showing waits for the map and gives the window the input focus, as
+//   activation does.
+// - A pixel format set on a window that already has its X window may need
+//   another visual than the window was made with: SetPixelFormat then makes
+//   the X window again with that visual, moves the children over and keeps
+//   the same record, handle and device context (remake_with_visual).
 
 #include "platform/x11/x11_backend.h"
 
@@ -178,13 +186,37 @@ void map_and_focus(X11Connection* c, PlatformWindow* w) {
   }
 }
 
+// Makes the X window of a record that has none yet, with the given visual
+// (null: the parent's), then the children that waited for it, each mapped
+// when it is shown. A top-level window's wait for its map carries over.
+bool make_waiting_native(X11Connection* c, PlatformWindow* w, Visual* visual, int depth,
+                         Colormap colormap) {
+  const bool map_pending = native_info()[w].map_pending;
+  if (!make_native(c, w, visual, depth, colormap)) return false;
+  native_info()[w].map_pending = map_pending;
+  for (PlatformWindow* child : w->children) {
+    if (child->native != 0) continue;
+    if (make_waiting_native(c, child, nullptr, 0, 0) && child->visible)
+      XMapWindow(c->display, child->native);
+  }
+  return true;
+}
+
+// The window's X window, made now with the default visual when it has none
+// yet (for a child: its top-level window's, which makes the child too).
+bool ensure_native(X11Connection* c, PlatformWindow* w) {
+  if (w->native != 0) return true;
+  if (w->parent) return ensure_native(c, w->parent) && w->native != 0;
+  return make_waiting_native(c, w, nullptr, 0, 0);
+}
+
 // Maps the top-level windows whose map waited for a pixel format.
 void map_pending_windows(X11Connection* c) {
   std::vector<PlatformWindow*> waiting;
   for (auto& entry : native_info())
     if (entry.second.map_pending) waiting.push_back(const_cast<PlatformWindow*>(entry.first));
   for (PlatformWindow* w : waiting)
-    if (w->native && w->visible) map_and_focus(c, w);
+    if (w->visible && ensure_native(c, w)) map_and_focus(c, w);
 }
 
 class X11Backend : public platform::WindowBackend {
@@ -192,12 +224,24 @@ class X11Backend : public platform::WindowBackend {
   bool create_window(PlatformWindow* w) override {
     X11Connection* c = x11();
     if (c == nullptr) return false;
+    // A top-level window, and a child of one still waiting, get their X
+    // window when it is needed; the class's cursor is made now all the same.
+    if (w->parent == nullptr || w->parent->native == 0) {
+      if (w->window_class)
+        if (Cursor* cursor = platform::cursor_from_handle(w->window_class->cursor))
+          x11_cursor(cursor);
+      return true;
+    }
     return make_native(c, w, nullptr, 0, 0);
   }
 
   void destroy_window(PlatformWindow* w) override {
     X11Connection* c = x11();
-    if (c == nullptr || w->native == 0) return;
+    if (c == nullptr) return;
+    if (w->native == 0) {
+      native_info().erase(w);
+      return;
+    }
     if (grab_window == w) ungrab_pointer();
     c->windows.erase(w->native);
     XDestroyWindow(c->display, w->native);
@@ -212,10 +256,15 @@ class X11Backend : public platform::WindowBackend {
 
   void show_window(PlatformWindow* w, bool show) override {
     X11Connection* c = x11();
-    if (c == nullptr || w->native == 0) return;
+    if (c == nullptr) return;
     if (show && w->parent == nullptr && w->pixel_format == 0) {
       // Mapped once the pixel format is set, or at the next pump.
       native_info()[w].map_pending = true;
+      return;
+    }
+    if (w->native == 0) {
+      // Not made yet: made, and mapped when shown, with its top-level window.
+      if (w->parent == nullptr) native_info()[w].map_pending = false;
       return;
     }
     native_info()[w].map_pending = false;
@@ -287,7 +336,7 @@ class X11Backend : public platform::WindowBackend {
 
   bool grab_pointer(PlatformWindow* w) override {
     X11Connection* c = x11();
-    if (c == nullptr || w->native == 0) return false;
+    if (c == nullptr || !ensure_native(c, w)) return false;
     map_pending_windows(c);
     const int status = XGrabPointer(c->display, w->native, False,
                                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
@@ -436,6 +485,8 @@ class X11Backend : public platform::WindowBackend {
   }
 
   void set_window_shape(PlatformWindow* w, const std::vector<RECT>* rects) override {
+    X11Connection* c = x11();
+    if (c == nullptr || !ensure_native(c, w)) return;
     x11_set_window_shape(w, rects);
   }
 
@@ -445,13 +496,20 @@ class X11Backend : public platform::WindowBackend {
 
   bool set_pixel_format(PlatformWindow* w, int format) override {
     X11Connection* c = x11();
-    if (c == nullptr || w->native == 0) return false;
+    if (c == nullptr) return false;
     XVisualInfo* vi = glx_visual(format);
     if (vi == nullptr) return false;
-    const NativeInfo current = native_info()[w];
     bool ok = true;
-    if (current.visual == nullptr || XVisualIDFromVisual(current.visual) != vi->visualid)
-      ok = remake_with_visual(c, w, vi);
+    if (w->native == 0 && w->parent == nullptr) {
+      // Made now, once, with the format's visual.
+      ok = make_with_visual(c, w, vi);
+    } else if (!ensure_native(c, w)) {
+      ok = false;
+    } else {
+      const NativeInfo current = native_info()[w];
+      if (current.visual == nullptr || XVisualIDFromVisual(current.visual) != vi->visualid)
+        ok = remake_with_visual(c, w, vi);
+    }
     XFree(vi);
     // The window shown before its format is mapped now, with its final
     // visual.
@@ -507,6 +565,19 @@ class X11Backend : public platform::WindowBackend {
     XGCValues values;
     values.foreground = x11_pixel(info.visual, colour);
     return XCreateGC(c->display, w->native, GCForeground, &values);
+  }
+
+  // A top-level window's first X window, with the visual `vi`; the default
+  // visual is taken as the parent's, as for any other window.
+  static bool make_with_visual(X11Connection* c, PlatformWindow* w, XVisualInfo* vi) {
+    if (vi->visualid == XVisualIDFromVisual(DefaultVisual(c->display, c->screen)))
+      return make_waiting_native(c, w, nullptr, 0, 0);
+    const Colormap colormap = XCreateColormap(c->display, c->root, vi->visual, AllocNone);
+    if (!make_waiting_native(c, w, vi->visual, vi->depth, colormap)) {
+      XFreeColormap(c->display, colormap);
+      return false;
+    }
+    return true;
   }
 
   // The window's X window made again with another visual (an OpenGL pixel

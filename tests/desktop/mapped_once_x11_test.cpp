@@ -3,8 +3,8 @@
 // starts full screen, and the window the user sees is mapped exactly once.
 // Run without a window manager, so that maps of top-level windows reach the
 // root; once with the default visual and once on a server whose default
-// visual is not the one OpenGL draws with (the X window is then made again
-// with the pixel format's visual).
+// visual is not the one OpenGL draws with: there too the window is the only
+// X window made for it, made straight away with the pixel format's visual.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -31,6 +31,15 @@ class RootWatcher {
     if (display_) XCloseDisplay(display_);
   }
   bool ok() const { return display_ != nullptr; }
+
+  // Whether the window was made with another visual than the screen's
+  // default one.
+  bool has_other_visual(Window window) const {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, window, &attributes)) return false;
+    return XVisualIDFromVisual(attributes.visual) !=
+           XVisualIDFromVisual(DefaultVisual(display_, DefaultScreen(display_)));
+  }
 
   // Takes in every event the server has sent so far.
   const std::map<Window, Seen>& drain() {
@@ -75,6 +84,7 @@ TEST(WindowAppears, OnceMappedAndNeverShownAgain) {
         return it != seen.end() && it->second.mapped > 0;
       },
       10000));
+  const bool other_visual = watcher.has_other_visual(window);
   ASSERT_TRUE(desktop::run("xdotool windowfocus --sync " + found + " key Escape"));
   EXPECT_EQ(program.wait_exit(10000), 0) << program.errors();
 
@@ -91,12 +101,15 @@ TEST(WindowAppears, OnceMappedAndNeverShownAgain) {
   EXPECT_EQ(main.created, 1);
   EXPECT_EQ(main.mapped, 1) << "the window was mapped more than once";
   EXPECT_EQ(main.unmapped, 1) << "unmapped only at the end";
-  // The question box and the window: nothing else was ever on the screen.
+  std::printf("top-level windows created %d, mapped %d, made and dropped unseen %d%s\n", created,
+              mapped_windows, created_unseen, other_visual ? ", window on another visual" : "");
+  // The question box and the window: nothing else was ever made, nor on the
+  // screen.
   EXPECT_EQ(mapped_windows, 2);
-  std::printf("top-level windows created %d, mapped %d, made and dropped unseen %d\n", created,
-              mapped_windows, created_unseen);
+  EXPECT_EQ(created, 2);
+  EXPECT_EQ(created_unseen, 0);
   if (std::getenv("EXPECT_OTHER_VISUAL")) {
-    EXPECT_EQ(created_unseen, 1) << "the server's default visual should differ from OpenGL's";
+    EXPECT_TRUE(other_visual) << "the server's default visual should differ from OpenGL's";
   }
 }
 
