@@ -3,14 +3,12 @@
 // would and checks what the window manager made of the windows.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
 
+#include "platform/x11/display_watch.h"
 #include "tests/desktop/desktop_driving.h"
 
 namespace {
@@ -133,46 +131,6 @@ TEST_F(Desktop, FullScreenCoversThePrimaryMonitorAndTheFrameFillsIt) {
   EXPECT_EQ(program.wait_exit(10000), 0) << program.errors();
 }
 
-// Sends _NET_WM_PING to a client window as a window manager does and waits
-// for the reply on the root window.
-bool ping_answered(const std::string& window_text, int timeout_ms) {
-  Display* d = XOpenDisplay(nullptr);
-  if (d == nullptr) return false;
-  const Window window = std::stoul(window_text);
-  const Window root = DefaultRootWindow(d);
-  XSelectInput(d, root, SubstructureNotifyMask);
-  const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
-  const Atom ping = XInternAtom(d, "_NET_WM_PING", False);
-  const long stamp = 424242;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = protocols;
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(ping);
-  event.xclient.data.l[1] = stamp;
-  event.xclient.data.l[2] = static_cast<long>(window);
-  XSendEvent(d, window, False, NoEventMask, &event);
-  XFlush(d);
-  const bool answered = desktop::wait_for(
-      [&] {
-        while (XPending(d)) {
-          XEvent reply;
-          XNextEvent(d, &reply);
-          if (reply.type == ClientMessage && reply.xclient.window == root &&
-              reply.xclient.message_type == protocols &&
-              static_cast<Atom>(reply.xclient.data.l[0]) == ping &&
-              reply.xclient.data.l[1] == stamp &&
-              static_cast<Window>(reply.xclient.data.l[2]) == window)
-            return true;
-        }
-        return false;
-      },
-      timeout_ms);
-  XCloseDisplay(d);
-  return answered;
-}
-
 TEST_F(Desktop, WindowedIsFramedNamedAnswersPingsAndClosesWithStatusZero) {
   desktop::Program program(SHELL_GALLERY_EXE, ASSETS_DIR);
   ASSERT_TRUE(desktop::answer_box("Video!", "n")) << program.errors();
@@ -207,7 +165,7 @@ TEST_F(Desktop, WindowedIsFramedNamedAnswersPingsAndClosesWithStatusZero) {
   EXPECT_EQ(desktop::property(window, "_NET_WM_PID"), std::to_string(program.pid()));
   EXPECT_NE(desktop::property(window, "WM_PROTOCOLS").find("_NET_WM_PING"), std::string::npos)
       << desktop::output_of("xprop -id " + window + " WM_PROTOCOLS");
-  EXPECT_TRUE(ping_answered(window, 5000));
+  EXPECT_TRUE(platform::x11::ping_answered(std::stoul(window), 5000));
 
   // The window manager's close request, as its close button sends it.
   ASSERT_TRUE(desktop::run("wmctrl -i -c " + window));

@@ -7,74 +7,24 @@
 // X window made for it, made straight away with the pixel format's visual.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
 #include <map>
 
+#include "platform/x11/display_watch.h"
 #include "tests/desktop/desktop_driving.h"
 
 namespace {
 
-struct Seen {
-  int created = 0, mapped = 0, unmapped = 0, destroyed = 0;
-};
-
-class RootWatcher {
- public:
-  RootWatcher() {
-    display_ = XOpenDisplay(nullptr);
-    if (display_ == nullptr) return;
-    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
-    XSync(display_, False);
-  }
-  ~RootWatcher() {
-    if (display_) XCloseDisplay(display_);
-  }
-  bool ok() const { return display_ != nullptr; }
-
-  // Whether the window was made with another visual than the screen's
-  // default one.
-  bool has_other_visual(Window window) const {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display_, window, &attributes)) return false;
-    return XVisualIDFromVisual(attributes.visual) !=
-           XVisualIDFromVisual(DefaultVisual(display_, DefaultScreen(display_)));
-  }
-
-  // Takes in every event the server has sent so far.
-  const std::map<Window, Seen>& drain() {
-    XSync(display_, False);
-    while (XPending(display_)) {
-      XEvent e;
-      XNextEvent(display_, &e);
-      // Synthetic events (the ICCCM's UnmapNotify of a withdrawn window) are
-      // messages, not changes on the screen.
-      if (e.xany.send_event) continue;
-      switch (e.type) {
-        case CreateNotify: ++windows_[e.xcreatewindow.window].created; break;
-        case MapNotify: ++windows_[e.xmap.window].mapped; break;
-        case UnmapNotify: ++windows_[e.xunmap.window].unmapped; break;
-        case DestroyNotify: ++windows_[e.xdestroywindow.window].destroyed; break;
-        default: break;
-      }
-    }
-    return windows_;
-  }
-
- private:
-  Display* display_ = nullptr;
-  std::map<Window, Seen> windows_;
-};
+using platform::x11::TopLevelEvents;
 
 TEST(WindowAppears, OnceMappedAndNeverShownAgain) {
-  RootWatcher watcher;
+  platform::x11::TopLevelWatch watcher;
   ASSERT_TRUE(watcher.ok());
   desktop::Program program(SHELL_GALLERY_EXE, ASSETS_DIR);
   ASSERT_TRUE(desktop::answer_box("Video!", "s")) << program.errors();
   const std::string found =
       desktop::find_window("^Dimostrazione sulla generare delle conchiglie$", 20, true);
   ASSERT_FALSE(found.empty()) << program.errors();
-  const Window window = std::stoul(found);
+  const unsigned long window = std::stoul(found);
   // Frames are being presented once the window has been drawn into; by then
   // the start-up is over.
   ASSERT_TRUE(desktop::wait_for(
@@ -91,13 +41,13 @@ TEST(WindowAppears, OnceMappedAndNeverShownAgain) {
   const auto& seen = watcher.drain();
   int created = 0, mapped_windows = 0, created_unseen = 0;
   for (const auto& entry : seen) {
-    const Seen& s = entry.second;
+    const TopLevelEvents& s = entry.second;
     if (s.created == 0) continue;  // not made while the program ran
     ++created;
     if (s.mapped > 0) ++mapped_windows;
     if (s.mapped == 0 && s.destroyed > 0) ++created_unseen;
   }
-  const Seen& main = seen.at(window);
+  const TopLevelEvents& main = seen.at(window);
   EXPECT_EQ(main.created, 1);
   EXPECT_EQ(main.mapped, 1) << "the window was mapped more than once";
   EXPECT_EQ(main.unmapped, 1) << "unmapped only at the end";
