@@ -5,6 +5,23 @@
 
 namespace shell_export {
 
+namespace {
+
+// One OBJ record per `width` values: the tag, then the values.
+void append_records(std::string& obj, const char* tag, const std::vector<float>& values,
+                    size_t width) {
+  for (size_t i = 0; i < values.size(); i += width) {
+    obj += tag;
+    for (size_t c = 0; c < width; ++c) {
+      obj += ' ';
+      append_float(obj, values[i + c]);
+    }
+    obj += '\n';
+  }
+}
+
+}  // namespace
+
 std::string png_name(const Material& material) { return material.name + ".png"; }
 
 bool write_obj(const Model& model, const std::string& mtl_name, ObjFiles& files,
@@ -42,26 +59,8 @@ bool write_obj(const Model& model, const std::string& mtl_name, ObjFiles& files,
       }
       obj += '\n';
     }
-    if (o.has_texcoords) {
-      const std::vector<float>& t = o.mesh.texcoords;
-      for (size_t i = 0; i < t.size(); i += 2) {
-        obj += "vt ";
-        append_float(obj, t[i]);
-        obj += ' ';
-        append_float(obj, t[i + 1]);
-        obj += '\n';
-      }
-    }
-    const std::vector<float>& n = o.mesh.normals;
-    for (size_t i = 0; i < n.size(); i += 3) {
-      obj += "vn ";
-      append_float(obj, n[i]);
-      obj += ' ';
-      append_float(obj, n[i + 1]);
-      obj += ' ';
-      append_float(obj, n[i + 2]);
-      obj += '\n';
-    }
+    if (o.has_texcoords) append_records(obj, "vt", o.mesh.texcoords, 2);
+    append_records(obj, "vn", o.mesh.normals, 3);
     for (size_t i = 0; i < o.triangles.size(); i += 3) {
       obj += 'f';
       for (int c = 0; c < 3; ++c) {
