@@ -4,6 +4,8 @@
 // the program and the tools that draw the gallery as the program does.
 #pragma once
 
+#include <vector>
+
 namespace gallery {
 
 // The eight textures, in loading order, with the slot each one fills.
@@ -37,5 +39,10 @@ int run_gallery();
 // without a message to handle and without presenting: the frame is drawn
 // into the back buffer and finished, ready to be read back.
 void draw_frame_at(float xrot, float yrot, float depth);
+
+// Reads the frame just drawn (WIDTH by HEIGHT, from the buffer being drawn
+// into) as tightly packed RGB rows, bottom row first, as OpenGL gives them.
+// False when OpenGL refused the read.
+bool read_frame_rgb(std::vector<unsigned char>& rgb);
 
 }  // namespace gallery

@@ -254,17 +254,8 @@ int render(const Options& options) {
   gallery::draw_frame_at(options.xrot, options.yrot, options.depth);
 
   const int width = WIDTH, height = HEIGHT;
-  std::vector<unsigned char> rgb(size_t(width) * height * 3);
-  GLint draw_buffer = GL_BACK;
-  glGetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
-  glReadBuffer(static_cast<GLenum>(draw_buffer));
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  // The frame leaves error flags of its own (the program never reads them);
-  // only the read-back's matter here.
-  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-  }
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-  const bool drawn = glGetError() == GL_NO_ERROR;
+  std::vector<unsigned char> rgb;
+  const bool drawn = gallery::read_frame_rgb(rgb);
   DELETEOGLWINDOW();
   if (!drawn) {
     say("the picture could not be read back from OpenGL");

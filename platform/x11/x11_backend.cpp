@@ -72,6 +72,10 @@ struct NativeInfo {
   RECT monitor{0, 0, 0, 0};
 };
 
+// Whether any window may still wait for its map: the sweep in the event pump
+// runs only then, not on every message peek of every frame.
+bool maps_waiting = false;
+
 std::unordered_map<const PlatformWindow*, NativeInfo>& native_info() {
   static auto* map = new std::unordered_map<const PlatformWindow*, NativeInfo>();
   return *map;
@@ -212,11 +216,14 @@ bool ensure_native(X11Connection* c, PlatformWindow* w) {
 
 // Maps the top-level windows whose map waited for a pixel format.
 void map_pending_windows(X11Connection* c) {
+  if (!maps_waiting) return;
   std::vector<PlatformWindow*> waiting;
   for (auto& entry : native_info())
     if (entry.second.map_pending) waiting.push_back(const_cast<PlatformWindow*>(entry.first));
   for (PlatformWindow* w : waiting)
     if (w->visible && ensure_native(c, w)) map_and_focus(c, w);
+  maps_waiting = false;
+  for (auto& entry : native_info()) maps_waiting = maps_waiting || entry.second.map_pending;
 }
 
 class X11Backend : public platform::WindowBackend {
@@ -260,6 +267,7 @@ class X11Backend : public platform::WindowBackend {
     if (show && w->parent == nullptr && w->pixel_format == 0) {
       // Mapped once the pixel format is set, or at the next pump.
       native_info()[w].map_pending = true;
+      maps_waiting = true;
       return;
     }
     if (w->native == 0) {

@@ -40,10 +40,8 @@ Picture window_picture(const View& view) {
   Picture p;
   p.width = WIDTH;
   p.height = HEIGHT;
-  std::vector<unsigned char> bottom_up(size_t(WIDTH) * HEIGHT * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, bottom_up.data());
+  std::vector<unsigned char> bottom_up;
+  if (!gallery::read_frame_rgb(bottom_up)) return {};
   p.rgb.resize(bottom_up.size());
   const size_t row = size_t(WIDTH) * 3;
   for (int y = 0; y < HEIGHT; ++y)
