@@ -1,6 +1,6 @@
 // The status bar: a child window along the bottom of its parent's client area,
 // split into parts at the right edges SB_SETPARTS gives, each showing a text.
-// Part 0's text is the window's own text.
+// The first part's text is the window's own text.
 
 #include "platform/status_bar.h"
 

@@ -72,7 +72,7 @@ namespace shells {
 // arguments (both halves, upper first, for the two-part shell).
 void build_shell_mesh(const ShellShape& shape, ShellMesh& mesh);
 
-// Number of vertices and strips one call with the shape's arguments emits.
+// Number of vertices one call with the shape's arguments emits.
 size_t shell_vertex_count(const ShellShape& shape);
 
 // The triangles of the quad strips, three vertex indices each, appended to

@@ -57,7 +57,7 @@ inline Picture filled(int width, int height, uint32_t colour) {
 // table of the picture's colours; 24 or 32: direct colour), rows stored
 // bottom-up unless `top_down`.
 inline std::vector<uint8_t> bmp(const Picture& p, int bpp, bool top_down = false) {
-  bmp_builder::Spec s;
+  bmp_builder::BmpDesc s;
   s.width = p.width;
   s.height = top_down ? -p.height : p.height;
   s.bpp = uint16_t(bpp);

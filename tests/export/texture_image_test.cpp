@@ -75,7 +75,7 @@ TEST(TextureImage, FilesOfEveryKindAsTheProgramTakesThem) {
       {19, 20, 21, 22, 23, 24, 25, 26, 27}};
   const std::vector<std::vector<uint8_t>> bgra_rows = {{1, 2, 3, 4, 5, 6, 7, 8},
                                                        {9, 10, 11, 12, 13, 14, 15, 16}};
-  bmp_builder::Spec core = image(2, 2, 24, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}});
+  bmp_builder::BmpDesc core = image(2, 2, 24, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}});
   core.header_size = 12;
   const struct {
     const char* name;
@@ -87,7 +87,7 @@ TEST(TextureImage, FilesOfEveryKindAsTheProgramTakesThem) {
       {"bgra.bmp", build(image(2, 2, 32, bgra_rows)), TextureStatus::loaded},
       {"palette.bmp",
        [] {
-         bmp_builder::Spec s = image(4, 1, 8, {{0, 1, 0, 1}});
+         bmp_builder::BmpDesc s = image(4, 1, 8, {{0, 1, 0, 1}});
          s.palette = {0, 0, 255, 0, 255, 0, 0, 0};
          s.colours_used = 2;
          return build(s);

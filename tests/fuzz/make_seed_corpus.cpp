@@ -8,8 +8,8 @@
 #include "tests/platform/cursor_builder.h"
 #include "tests/textures/bmp_builder.h"
 
-using bmp_builder::Spec;
-using bmp_builder::spec;
+using bmp_builder::BmpDesc;
+using bmp_builder::bmp_desc;
 
 namespace {
 
@@ -29,13 +29,13 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
-  auto add = [&](const char* name, const Spec& s) { files.emplace_back(name, bmp_builder::build(s)); };
+  auto add = [&](const char* name, const BmpDesc& s) { files.emplace_back(name, bmp_builder::build(s)); };
 
-  add("rgb24_odd_width", spec(40, 3, 2, 24, 0, {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {9, 8, 7, 6, 5, 4, 3, 2, 1}}));
-  add("rgb24_top_down", spec(40, 2, -2, 24, 0, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}));
-  add("bgra32", spec(40, 2, 1, 32, 0, {{0x10, 0x20, 0x30, 0x40, 1, 2, 3, 4}}));
+  add("rgb24_odd_width", bmp_desc(40, 3, 2, 24, 0, {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {9, 8, 7, 6, 5, 4, 3, 2, 1}}));
+  add("rgb24_top_down", bmp_desc(40, 2, -2, 24, 0, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}));
+  add("bgra32", bmp_desc(40, 2, 1, 32, 0, {{0x10, 0x20, 0x30, 0x40, 1, 2, 3, 4}}));
   {
-    Spec s = spec(40, 1, 1, 32, 3, {{1, 2, 3, 4}});
+    BmpDesc s = bmp_desc(40, 1, 1, 32, 3, {{1, 2, 3, 4}});
     s.masks = {0xFF, 0xFF00, 0xFF0000};
     add("fields32_after_header", s);
     s.header_size = 108;
@@ -44,9 +44,9 @@ int main(int argc, char** argv) {
     s.header_size = 124;
     add("fields32_v5", s);
   }
-  add("rgb16_555", spec(40, 3, 1, 16, 0, {{0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00}}));
+  add("rgb16_555", bmp_desc(40, 3, 1, 16, 0, {{0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00}}));
   {
-    Spec s = spec(40, 3, 1, 16, 3, {{0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00}});
+    BmpDesc s = bmp_desc(40, 3, 1, 16, 3, {{0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00}});
     s.masks = {0xF800, 0x07E0, 0x001F};
     add("fields16_565", s);
     s.header_size = 56;
@@ -54,30 +54,30 @@ int main(int argc, char** argv) {
     add("fields16_4444_v3", s);
   }
   {
-    Spec s = spec(40, 5, 2, 8, 0, {{0, 1, 2, 1, 0}, {2, 2, 1, 0, 9}});
+    BmpDesc s = bmp_desc(40, 5, 2, 8, 0, {{0, 1, 2, 1, 0}, {2, 2, 1, 0, 9}});
     s.colours_used = 3;
     s.palette = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};
     add("pal8_short_table", s);
   }
   {
-    Spec s = spec(40, 3, 1, 4, 0, {{0x1F, 0x30}});
+    BmpDesc s = bmp_desc(40, 3, 1, 4, 0, {{0x1F, 0x30}});
     s.palette.assign(64, 0x40);
     add("pal4", s);
   }
   {
-    Spec s = spec(40, 9, 2, 1, 0, {{0xA0, 0x80}, {0x55, 0x00}});
+    BmpDesc s = bmp_desc(40, 9, 2, 1, 0, {{0xA0, 0x80}, {0x55, 0x00}});
     s.palette = {0, 0, 0, 0, 255, 255, 255, 0};
     add("pal1_width9", s);
   }
   {
-    Spec s = spec(12, 2, 1, 8, 0, {{0, 255}});
+    BmpDesc s = bmp_desc(12, 2, 1, 8, 0, {{0, 255}});
     s.palette.assign(768, 0x33);
     add("core_pal8", s);
   }
-  add("core_rgb24", spec(12, 1, 1, 24, 0, {{7, 8, 9}}));
+  add("core_rgb24", bmp_desc(12, 1, 1, 24, 0, {{7, 8, 9}}));
 
   // Malformed.
-  std::vector<uint8_t> bytes = bmp_builder::build(spec(40, 2, 2, 24, 0, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}));
+  std::vector<uint8_t> bytes = bmp_builder::build(bmp_desc(40, 2, 2, 24, 0, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}));
   auto damaged = [&](const char* name, size_t at, uint32_t value) {
     std::vector<uint8_t> copy = bytes;
     bmp_builder::put32(copy, at, value);

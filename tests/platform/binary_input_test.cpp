@@ -180,7 +180,7 @@ TEST(DibDecoder, OneDecoderForBmpFilesAndIconImages) {
                                     platform::dib::kPixelsFollowTable,
                                     platform::dib::kIconImageRules, &as_icon));
   const std::vector<uint8_t> bmp =
-      bmp_builder::build(bmp_builder::spec(40, 1, 2, 24, 0, {{0x10, 0x20, 0x30}, {0x40, 0x50, 0x60}}));
+      bmp_builder::build(bmp_builder::bmp_desc(40, 1, 2, 24, 0, {{0x10, 0x20, 0x30}, {0x40, 0x50, 0x60}}));
   platform::dib::Image as_bmp;
   ASSERT_TRUE(platform::dib::decode_bmp_file(ByteReader(bmp.data(), bmp.size()), &as_bmp));
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Spec {
+struct FormatRow {
   bool double_buffer;
   int colour, alpha, depth, stencil, accum;
   bool native = true;
@@ -15,7 +15,7 @@ struct Spec {
   bool stereo = false;
 };
 
-platform::PixelFormatCandidate candidate(const Spec& s) {
+platform::PixelFormatCandidate candidate(const FormatRow& s) {
   platform::PixelFormatCandidate c;
   c.pfd.nSize = sizeof(PIXELFORMATDESCRIPTOR);
   c.pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL |
@@ -32,9 +32,9 @@ platform::PixelFormatCandidate candidate(const Spec& s) {
   return c;
 }
 
-std::vector<platform::PixelFormatCandidate> table(const std::vector<Spec>& specs) {
+std::vector<platform::PixelFormatCandidate> table(const std::vector<FormatRow>& rows) {
   std::vector<platform::PixelFormatCandidate> out;
-  for (const Spec& s : specs) out.push_back(candidate(s));
+  for (const FormatRow& s : rows) out.push_back(candidate(s));
   return out;
 }
 
@@ -52,7 +52,7 @@ PIXELFORMATDESCRIPTOR program_request() {
   return r;
 }
 
-const std::vector<Spec> kSoftware = {
+const std::vector<FormatRow> kSoftware = {
     {false, 24, 0, 0, 0, 0},   {false, 24, 8, 24, 8, 0},  {true, 24, 0, 0, 0, 0},
     {true, 24, 8, 0, 0, 0},    {true, 24, 0, 16, 0, 0},   {true, 24, 0, 32, 0, 0},
     {true, 24, 8, 24, 8, 0},   {true, 24, 8, 24, 8, 64, false},
@@ -63,7 +63,7 @@ const std::vector<Spec> kSoftware = {
 TEST(ChoosePixelFormat, ProgramsRequestGetsDoubleBufferedRgbaWithDepth) {
   struct Case {
     const char* name;
-    std::vector<Spec> specs;
+    std::vector<FormatRow> rows;
     int expected;
   } cases[] = {
       {"every requested buffer present, conformant, own depth", kSoftware, 10},
@@ -78,7 +78,7 @@ TEST(ChoosePixelFormat, ProgramsRequestGetsDoubleBufferedRgbaWithDepth) {
       {"nothing on offer", {}, 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(platform::choose_pixel_format(table(c.specs), program_request()), c.expected)
+    EXPECT_EQ(platform::choose_pixel_format(table(c.rows), program_request()), c.expected)
         << c.name;
 }
 

@@ -11,7 +11,7 @@
 
 namespace bmp_builder {
 
-struct Spec {
+struct BmpDesc {
   uint32_t header_size = 40;  // 12 writes the old core header
   int32_t width = 1;
   int32_t height = 1;  // negative: rows stored top row first
@@ -34,9 +34,9 @@ struct Spec {
 
 // A file description with the given header size, size, depth, compression
 // and stored rows; everything else at its default.
-inline Spec spec(uint32_t header, int32_t w, int32_t h, uint16_t bpp, uint32_t compression,
+inline BmpDesc bmp_desc(uint32_t header, int32_t w, int32_t h, uint16_t bpp, uint32_t compression,
                  std::vector<std::vector<uint8_t>> rows) {
-  Spec s;
+  BmpDesc s;
   s.header_size = header;
   s.width = w;
   s.height = h;
@@ -47,9 +47,9 @@ inline Spec spec(uint32_t header, int32_t w, int32_t h, uint16_t bpp, uint32_t c
 }
 
 // An uncompressed file with the 40-byte header.
-inline Spec image(int32_t width, int32_t height, uint16_t bpp,
+inline BmpDesc image(int32_t width, int32_t height, uint16_t bpp,
                   std::vector<std::vector<uint8_t>> rows) {
-  return spec(40, width, height, bpp, 0, std::move(rows));
+  return bmp_desc(40, width, height, bpp, 0, std::move(rows));
 }
 
 inline void put16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
@@ -60,7 +60,7 @@ inline void put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (8 * i));
 }
 
-inline std::vector<uint8_t> build(const Spec& s) {
+inline std::vector<uint8_t> build(const BmpDesc& s) {
   const bool core = s.header_size == 12;
   const size_t header_bytes = s.header_size < 12 ? 12 : s.header_size;
   std::vector<uint8_t> out(14 + header_bytes, 0);

@@ -8,8 +8,8 @@
 #include "platform/bitmap.h"
 #include "tests/textures/bmp_builder.h"
 
-using bmp_builder::Spec;
-using bmp_builder::spec;
+using bmp_builder::BmpDesc;
+using bmp_builder::bmp_desc;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
@@ -21,7 +21,7 @@ struct Probe {
 
 struct ValidCase {
   const char* name;
-  Spec spec;
+  BmpDesc bmp_desc;
   int row_bytes;
   std::vector<Probe> probes;
 };
@@ -42,41 +42,41 @@ std::vector<ValidCase> valid_cases() {
   std::vector<ValidCase> cases;
   // 24 bits, bottom-up, width 3: each row ends in 3 padding bytes.
   cases.push_back({"24-bit bottom-up odd width",
-                   spec(40, 3, 2, 24, BI_RGB,
+                   bmp_desc(40, 3, 2, 24, BI_RGB,
                         {{10, 20, 30, 40, 50, 60, 70, 80, 90}, {1, 2, 3, 4, 5, 6, 7, 8, 9}}),
                    12,
                    {{0, 0, {1, 2, 3, 255}}, {2, 0, {7, 8, 9, 255}}, {2, 1, {70, 80, 90, 255}}}});
   cases.push_back({"24-bit top-down",
-                   spec(40, 3, -2, 24, BI_RGB,
+                   bmp_desc(40, 3, -2, 24, BI_RGB,
                         {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 20, 30, 40, 50, 60, 70, 80, 90}}),
                    12,
                    {{0, 0, {1, 2, 3, 255}}, {1, 1, {40, 50, 60, 255}}}});
   cases.push_back({"32-bit uncompressed keeps the fourth byte as alpha",
-                   spec(40, 2, 1, 32, BI_RGB, {{0x10, 0x20, 0x30, 0x40, 1, 2, 3, 4}}), 8,
+                   bmp_desc(40, 2, 1, 32, BI_RGB, {{0x10, 0x20, 0x30, 0x40, 1, 2, 3, 4}}), 8,
                    {{0, 0, {0x10, 0x20, 0x30, 0x40}}, {1, 0, {1, 2, 3, 4}}}});
   {
-    Spec s = spec(40, 1, 1, 32, BI_BITFIELDS, {{0x30, 0x20, 0x10, 0x99}});
+    BmpDesc s = bmp_desc(40, 1, 1, 32, BI_BITFIELDS, {{0x30, 0x20, 0x10, 0x99}});
     s.masks = {0x000000FF, 0x0000FF00, 0x00FF0000};  // red in the low byte
     cases.push_back({"32-bit bit fields after a 40-byte header", s, 4,
                      {{0, 0, {0x10, 0x20, 0x30, 255}}}});
   }
   {
-    Spec s = spec(124, 1, 1, 32, BI_BITFIELDS, {{0x10, 0x20, 0x30, 0x80}});
+    BmpDesc s = bmp_desc(124, 1, 1, 32, BI_BITFIELDS, {{0x10, 0x20, 0x30, 0x80}});
     s.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
     cases.push_back({"32-bit bit fields with alpha in a 124-byte header", s, 4,
                      {{0, 0, {0x10, 0x20, 0x30, 0x80}}}});
   }
   cases.push_back({"16-bit 5-5-5 odd width",
-                   spec(40, 3, 1, 16, BI_RGB, {{0x00, 0x7C, 0xE0, 0x03, 0x10, 0x00}}), 8,
+                   bmp_desc(40, 3, 1, 16, BI_RGB, {{0x00, 0x7C, 0xE0, 0x03, 0x10, 0x00}}), 8,
                    {{0, 0, {0, 0, 255, 255}}, {1, 0, {0, 255, 0, 255}}, {2, 0, {132, 0, 0, 255}}}});
   {
-    Spec s = spec(40, 3, 1, 16, BI_BITFIELDS, {{0xE0, 0x07, 0x00, 0xF8, 0x20, 0x00}});
+    BmpDesc s = bmp_desc(40, 3, 1, 16, BI_BITFIELDS, {{0xE0, 0x07, 0x00, 0xF8, 0x20, 0x00}});
     s.masks = {0xF800, 0x07E0, 0x001F};
     cases.push_back({"16-bit 5-6-5 bit fields", s, 8,
                      {{0, 0, {0, 255, 0, 255}}, {1, 0, {0, 0, 255, 255}}, {2, 0, {0, 4, 0, 255}}}});
   }
   {
-    Spec s = spec(40, 5, 1, 8, BI_RGB, {{0, 1, 2, 1, 7}});
+    BmpDesc s = bmp_desc(40, 5, 1, 8, BI_RGB, {{0, 1, 2, 1, 7}});
     s.colours_used = 3;
     s.palette = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};
     cases.push_back({"8-bit with a short colour table", s, 8,
@@ -84,13 +84,13 @@ std::vector<ValidCase> valid_cases() {
                       {2, 0, {255, 0, 0, 255}}, {4, 0, {0, 0, 0, 255}}}});
   }
   {
-    Spec s = spec(40, 3, 1, 4, BI_RGB, {{0x1F, 0x30}});
+    BmpDesc s = bmp_desc(40, 3, 1, 4, BI_RGB, {{0x1F, 0x30}});
     for (int i = 0; i < 16; ++i) s.palette.insert(s.palette.end(), {uint8_t(i), uint8_t(16 * i), 7, 0});
     cases.push_back({"4-bit, high nibble first", s, 4,
                      {{0, 0, {1, 16, 7, 255}}, {1, 0, {15, 240, 7, 255}}, {2, 0, {3, 48, 7, 255}}}});
   }
   {
-    Spec s = spec(40, 9, 2, 1, BI_RGB, {{0x00, 0x00}, {0xA0, 0x80}});
+    BmpDesc s = bmp_desc(40, 9, 2, 1, BI_RGB, {{0x00, 0x00}, {0xA0, 0x80}});
     s.palette = {0, 0, 0, 0, 200, 100, 50, 0};
     cases.push_back({"1-bit width 9", s, 4,
                      {{0, 0, {200, 100, 50, 255}}, {1, 0, {0, 0, 0, 255}},
@@ -98,14 +98,14 @@ std::vector<ValidCase> valid_cases() {
                       {8, 1, {0, 0, 0, 255}}}});
   }
   {
-    Spec s = spec(12, 2, 1, 8, BI_RGB, {{0, 255}});
+    BmpDesc s = bmp_desc(12, 2, 1, 8, BI_RGB, {{0, 255}});
     s.palette.assign(256 * 3, 0);
     s.palette[0] = 1; s.palette[1] = 2; s.palette[2] = 3;
     s.palette[765] = 4; s.palette[766] = 5; s.palette[767] = 6;
     cases.push_back({"8-bit with the 12-byte core header", s, 4,
                      {{0, 0, {1, 2, 3, 255}}, {1, 0, {4, 5, 6, 255}}}});
   }
-  cases.push_back({"24-bit with the 12-byte core header", spec(12, 1, 1, 24, BI_RGB, {{7, 8, 9}}),
+  cases.push_back({"24-bit with the 12-byte core header", bmp_desc(12, 1, 1, 24, BI_RGB, {{7, 8, 9}}),
                    4, {{0, 0, {7, 8, 9, 255}}}});
   return cases;
 }
@@ -120,7 +120,7 @@ TEST(BmpLoader, DecodesEveryDepthAndRowOrderKeepingTheFileLayout) {
   bmp_builder::TempDir dir;
   for (const ValidCase& c : valid_cases()) {
     SCOPED_TRACE(c.name);
-    const Bytes file = bmp_builder::build(c.spec);
+    const Bytes file = bmp_builder::build(c.bmp_desc);
     const std::string path = dir.write("image.bmp", file);
     HANDLE h = LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, TEXTURE_FLAGS);
     ASSERT_NE(h, nullptr);
@@ -128,12 +128,12 @@ TEST(BmpLoader, DecodesEveryDepthAndRowOrderKeepingTheFileLayout) {
     BITMAP bm;
     ASSERT_EQ(GetObjectA(h, sizeof bm, &bm), int(sizeof bm));
     EXPECT_EQ(bm.bmType, 0);
-    EXPECT_EQ(bm.bmWidth, c.spec.width);
-    EXPECT_EQ(bm.bmHeight, std::abs(c.spec.height));
+    EXPECT_EQ(bm.bmWidth, c.bmp_desc.width);
+    EXPECT_EQ(bm.bmHeight, std::abs(c.bmp_desc.height));
     EXPECT_EQ(bm.bmWidthBytes, c.row_bytes);
     EXPECT_EQ(bm.bmPlanes, 1);
-    EXPECT_EQ(bm.bmBitsPixel, c.spec.bpp);
-    EXPECT_EQ(as_bitmap(h)->top_down, c.spec.height < 0);
+    EXPECT_EQ(bm.bmBitsPixel, c.bmp_desc.bpp);
+    EXPECT_EQ(as_bitmap(h)->top_down, c.bmp_desc.height < 0);
 
     // The pixel memory is the file's pixel block, byte for byte.
     const uint32_t offset = file[10] | file[11] << 8 | file[12] << 16 | uint32_t(file[13]) << 24;
@@ -154,7 +154,7 @@ TEST(BmpLoader, DecodesEveryDepthAndRowOrderKeepingTheFileLayout) {
 
 TEST(BmpLoader, RejectsMalformedAndHostileFiles) {
   // A valid 2 x 2 24-bit file (54 header bytes, 16 pixel bytes) to damage.
-  const Bytes good = bmp_builder::build(spec(40, 2, 2, 24, BI_RGB, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}));
+  const Bytes good = bmp_builder::build(bmp_desc(40, 2, 2, 24, BI_RGB, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}));
   ASSERT_NE(platform::image::decode_bmp(good.data(), good.size()), nullptr);
 
   auto set32 = [](size_t at, uint32_t v) {
@@ -164,23 +164,23 @@ TEST(BmpLoader, RejectsMalformedAndHostileFiles) {
     return [=](Bytes& b) { bmp_builder::put16(b, at, v); };
   };
   auto cut = [](size_t n) { return [=](Bytes& b) { b.resize(n); }; };
-  auto from = [](const Spec& s) { return [=](Bytes& b) { b = bmp_builder::build(s); }; };
+  auto from = [](const BmpDesc& s) { return [=](Bytes& b) { b = bmp_builder::build(s); }; };
 
   // Masks promised after the 40-byte header, but the file ends first.
-  Spec fields_cut = spec(40, 1, 1, 32, BI_BITFIELDS, {{0, 0, 0, 0}});
-  Spec scattered = fields_cut;
+  BmpDesc fields_cut = bmp_desc(40, 1, 1, 32, BI_BITFIELDS, {{0, 0, 0, 0}});
+  BmpDesc scattered = fields_cut;
   scattered.masks = {0x00FF00FF, 0x0000FF00, 0};
-  Spec wide16 = spec(40, 1, 1, 16, BI_BITFIELDS, {{0, 0}});
+  BmpDesc wide16 = bmp_desc(40, 1, 1, 16, BI_BITFIELDS, {{0, 0}});
   wide16.masks = {0x1F0000, 0x07E0, 0x001F};
-  Spec long_palette = spec(40, 1, 1, 8, BI_RGB, {{0}});
+  BmpDesc long_palette = bmp_desc(40, 1, 1, 8, BI_RGB, {{0}});
   long_palette.palette = {1, 2, 3, 0};  // one entry, 256 promised
-  Spec too_many = long_palette;
+  BmpDesc too_many = long_palette;
   too_many.colours_used = 257;  // and the file holds all 257 entries
   too_many.palette.assign(257 * 4, 0);
-  Spec huge_count = long_palette;
+  BmpDesc huge_count = long_palette;
   huge_count.colours_used = 0xFFFFFFFF;
-  Spec core16 = spec(12, 1, 1, 16, BI_RGB, {{0, 0}});
-  Spec v5_cut = spec(124, 1, 1, 24, BI_RGB, {{1, 2, 3}});
+  BmpDesc core16 = bmp_desc(12, 1, 1, 16, BI_RGB, {{0, 0}});
+  BmpDesc v5_cut = bmp_desc(124, 1, 1, 24, BI_RGB, {{1, 2, 3}});
 
   const std::vector<std::pair<const char*, std::function<void(Bytes&)>>> cases = {
       {"empty file", cut(0)},
@@ -235,7 +235,7 @@ TEST(BmpLoader, RejectsMalformedAndHostileFiles) {
 TEST(BmpLoader, RefusesWhatIsNotALoadableFileRequest) {
   bmp_builder::TempDir dir;
   const std::string path =
-      dir.write("ok.bmp", bmp_builder::build(spec(40, 1, 1, 24, BI_RGB, {{1, 2, 3}})));
+      dir.write("ok.bmp", bmp_builder::build(bmp_desc(40, 1, 1, 24, BI_RGB, {{1, 2, 3}})));
   EXPECT_EQ(LoadImageA(nullptr, (dir.path() + "/missing.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
   EXPECT_EQ(LoadImageA(nullptr, dir.path().c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
   EXPECT_EQ(LoadImageA(nullptr, nullptr, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);

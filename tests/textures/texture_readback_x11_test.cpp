@@ -13,7 +13,7 @@
 
 namespace {
 
-using bmp_builder::Spec;
+using bmp_builder::BmpDesc;
 using bmp_builder::image;
 
 LRESULT plain_procedure(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
@@ -51,8 +51,8 @@ class TextureReadback : public ::testing::Test {
   void SetUp() override { ASSERT_NE(context_, nullptr) << "no current OpenGL context"; }
 
   // Loads a file into slot 1 and reads level 0 of its texture back as RGBA.
-  std::vector<uint8_t> load_and_read(const Spec& spec, int& width, int& height) {
-    TEXTURELOADID(dir_.write("t.bmp", bmp_builder::build(spec)).c_str(), 1);
+  std::vector<uint8_t> load_and_read(const BmpDesc& bmp_desc, int& width, int& height) {
+    TEXTURELOADID(dir_.write("t.bmp", bmp_builder::build(bmp_desc)).c_str(), 1);
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(GLuint(bound), TEXTUREID2[1]);
@@ -87,7 +87,7 @@ TEST_F(TextureReadback, TwentyFourBitBlueGreenRedBecomesRedGreenBlue) {
 TEST_F(TextureReadback, OddWidthTwentyFourBitKeepsEveryColour) {
   // 3 x 2: stored rows of 9 bytes plus 3 bytes of padding; the first stored
   // row (the picture's bottom row) becomes texture row 0.
-  Spec s = image(3, 2, 24, {{0x10, 0x20, 0x30, 0x11, 0x21, 0x31, 0x12, 0x22, 0x32},
+  BmpDesc s = image(3, 2, 24, {{0x10, 0x20, 0x30, 0x11, 0x21, 0x31, 0x12, 0x22, 0x32},
                             {0x40, 0x50, 0x60, 0x41, 0x51, 0x61, 0x42, 0x52, 0x62}});
   s.pad_byte = 0xAA;
   int w = 0, h = 0;

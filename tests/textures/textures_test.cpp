@@ -11,14 +11,14 @@
 #include "tests/textures/bmp_builder.h"
 #include "tests/gl_double/expect_calls.h"
 
-using bmp_builder::Spec;
+using bmp_builder::BmpDesc;
 using bmp_builder::image;
 
 namespace {
 
 // Bytes of a file with a given depth, 2 x 1 pixels, palette where needed.
 std::vector<uint8_t> file_of_depth(uint16_t bpp) {
-  Spec s = image(2, 1, bpp, {std::vector<uint8_t>(size_t(bpp) * 2 / 8 + 1, 0x55)});
+  BmpDesc s = image(2, 1, bpp, {std::vector<uint8_t>(size_t(bpp) * 2 / 8 + 1, 0x55)});
   if (bpp <= 8) s.palette.assign(size_t(4) << bpp, 0x11);
   return bmp_builder::build(s);
 }
@@ -85,7 +85,7 @@ TEST(SwapRgb, ExchangesFirstAndThirdByteOfEachGroup) {
 }
 
 TEST_F(Textures, DepthFromTheHeaders) {
-  Spec core = image(1, 1, 24, {{1, 2, 3}});
+  BmpDesc core = image(1, 1, 24, {{1, 2, 3}});
   core.header_size = 12;
   std::vector<uint8_t> wrong_magic = file_of_depth(24);
   wrong_magic[0] = 'X';
@@ -123,7 +123,7 @@ TEST_F(Textures, DepthFromTheHeaders) {
 
 TEST_F(Textures, TwentyFourBitRowsSwappedToRgbWithoutTouchingThePadding) {
   // Width 3: each stored row has 9 pixel bytes and 3 padding bytes.
-  Spec s = image(3, 2, 24, {{0x10, 0x20, 0x30, 1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12, 13, 14, 15}});
+  BmpDesc s = image(3, 2, 24, {{0x10, 0x20, 0x30, 1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12, 13, 14, 15}});
   s.pad_byte = 0xEE;
   TEXTURELOADID(dir_.write("odd.bmp", bmp_builder::build(s)).c_str(), 4);
   expect_calls(load_sequence(7, GL_LINEAR, GL_LINEAR,
@@ -144,9 +144,9 @@ TEST_F(Textures, ThirtyTwoBitHandedOverUnchangedAsBgra) {
 }
 
 TEST_F(Textures, SlotWithoutImageForOtherDepthsAndFilesThatDoNotLoad) {
-  Spec truncated = image(4, 4, 24, {{1, 2, 3}});  // says 4 rows, holds one
+  BmpDesc truncated = image(4, 4, 24, {{1, 2, 3}});  // says 4 rows, holds one
   std::vector<uint8_t> lying = bmp_builder::build(truncated);
-  Spec rle = image(2, 1, 24, {{1, 2, 3, 4, 5, 6}});
+  BmpDesc rle = image(2, 1, 24, {{1, 2, 3, 4, 5, 6}});
   rle.compression = 1;  // run-length encoding is not decoded
 
   const struct {

@@ -112,7 +112,7 @@ bool parse(int argc, const char* const* argv, Arguments& a, bool& help, std::str
     error = "no OUTPUT file given (see --help)";
     return false;
   }
-  const std::string file_name = a.output.substr(a.output.rfind('/') + 1);
+  const std::string file_name = tool_files::name_of(a.output);
   if (ends_with_nocase(file_name, ".glb")) {
     a.format = Format::glb;
   } else if (ends_with_nocase(file_name, ".obj")) {
