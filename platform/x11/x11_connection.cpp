@@ -58,25 +58,52 @@ X11Connection* open_connection() {
   XkbSetDetectableAutoRepeat(display, True, &supported);
   c->font = XLoadQueryFont(display, "-misc-fixed-medium-r-semicondensed--13-*-*-*-c-60-iso8859-1");
   if (c->font == nullptr) c->font = XLoadQueryFont(display, "fixed");
-  auto atom = [display](const char* n) { return XInternAtom(display, n, False); };
-  c->wm_protocols = atom("WM_PROTOCOLS");
-  c->wm_delete_window = atom("WM_DELETE_WINDOW");
-  c->net_wm_name = atom("_NET_WM_NAME");
-  c->net_wm_icon_name = atom("_NET_WM_ICON_NAME");
-  c->utf8_string = atom("UTF8_STRING");
-  c->motif_wm_hints = atom("_MOTIF_WM_HINTS");
-  c->net_wm_state = atom("_NET_WM_STATE");
-  c->net_wm_state_fullscreen = atom("_NET_WM_STATE_FULLSCREEN");
-  c->net_wm_icon = atom("_NET_WM_ICON");
-  c->net_wm_pid = atom("_NET_WM_PID");
-  c->net_wm_window_type = atom("_NET_WM_WINDOW_TYPE");
-  c->net_wm_window_type_dialog = atom("_NET_WM_WINDOW_TYPE_DIALOG");
-  c->net_wm_ping = atom("_NET_WM_PING");
-  c->net_wm_bypass_compositor = atom("_NET_WM_BYPASS_COMPOSITOR");
-  c->net_wm_fullscreen_monitors = atom("_NET_WM_FULLSCREEN_MONITORS");
-  c->net_supported = atom("_NET_SUPPORTED");
-  c->net_supporting_wm_check = atom("_NET_SUPPORTING_WM_CHECK");
-  c->net_frame_extents = atom("_NET_FRAME_EXTENTS");
+  // Every atom in one request.
+  const char* atom_names[] = {
+      "WM_PROTOCOLS",
+      "WM_DELETE_WINDOW",
+      "_NET_WM_NAME",
+      "_NET_WM_ICON_NAME",
+      "UTF8_STRING",
+      "_MOTIF_WM_HINTS",
+      "_NET_WM_STATE",
+      "_NET_WM_STATE_FULLSCREEN",
+      "_NET_WM_ICON",
+      "_NET_WM_PID",
+      "_NET_WM_WINDOW_TYPE",
+      "_NET_WM_WINDOW_TYPE_DIALOG",
+      "_NET_WM_PING",
+      "_NET_WM_BYPASS_COMPOSITOR",
+      "_NET_WM_FULLSCREEN_MONITORS",
+      "_NET_SUPPORTED",
+      "_NET_SUPPORTING_WM_CHECK",
+      "_NET_FRAME_EXTENTS",
+  };
+  Atom* const atom_slots[] = {
+      &c->wm_protocols,
+      &c->wm_delete_window,
+      &c->net_wm_name,
+      &c->net_wm_icon_name,
+      &c->utf8_string,
+      &c->motif_wm_hints,
+      &c->net_wm_state,
+      &c->net_wm_state_fullscreen,
+      &c->net_wm_icon,
+      &c->net_wm_pid,
+      &c->net_wm_window_type,
+      &c->net_wm_window_type_dialog,
+      &c->net_wm_ping,
+      &c->net_wm_bypass_compositor,
+      &c->net_wm_fullscreen_monitors,
+      &c->net_supported,
+      &c->net_supporting_wm_check,
+      &c->net_frame_extents,
+  };
+  constexpr int kAtoms = sizeof atom_names / sizeof atom_names[0];
+  static_assert(kAtoms == sizeof atom_slots / sizeof atom_slots[0], "one slot per atom name");
+  Atom atoms[kAtoms];
+  XInternAtoms(display, const_cast<char**>(atom_names), kAtoms, False, atoms);
+  for (int i = 0; i < kAtoms; ++i) *atom_slots[i] = atoms[i];
   int event_base = 0, error_base = 0, major = 0, minor = 0;
   if (XRRQueryExtension(display, &event_base, &error_base) &&
       XRRQueryVersion(display, &major, &minor))
