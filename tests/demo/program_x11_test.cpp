@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/gallery_picture.h"
+#include "tests/support/program_run.h"
 #include "tests/x11/x11_driving.h"
 
 namespace {
@@ -28,6 +30,10 @@ using x11_driving::find_window;
 using x11_driving::output_of;
 using x11_driving::run;
 using x11_driving::Screen;
+using test_support::is_background;
+using test_support::is_floor;
+using test_support::project;
+using test_support::Projected;
 
 // How long the program may take to show its box, its window, a picture or
 // to end; generous for the sanitizer build on a busy machine.
@@ -35,92 +41,10 @@ constexpr int kWindowSeconds = 30;
 constexpr int kPictureMs = 30000;
 constexpr int kExitMs = 20000;
 
-// The lit, untextured floor: bright and grey.
-bool is_floor(const unsigned char* p) {
-  return p && p[0] > 150 && std::abs(p[0] - p[1]) < 12 && std::abs(p[1] - p[2]) < 12;
-}
-// The black clear colour.
-bool is_background(const unsigned char* p) { return p && p[0] < 4 && p[1] < 4 && p[2] < 4; }
-
-// Where a scene point lands in an 800 by 600 client area: model-view
-// T(0,-1,-30) Rx(30) T(0,0,-depth) Rx(xrot) Ry(yrot), then a 45-degree
-// perspective with the window's aspect.
-struct Projected {
-  double x, y;
-};
-Projected project(double x, double y, double z, double yrot = 0, double depth = 0,
-                  int width = 800, int height = 600) {
-  const double rad = M_PI / 180;
-  // Ry(yrot)
-  const double x1 = x * std::cos(yrot * rad) + z * std::sin(yrot * rad);
-  const double z1 = -x * std::sin(yrot * rad) + z * std::cos(yrot * rad);
-  const double y1 = y;
-  // T(0, 0, -depth), then Rx(30), then T(0, -1, -30)
-  const double z2 = z1 - depth;
-  const double c = std::cos(30 * rad), s = std::sin(30 * rad);
-  const double ye = y1 * c - z2 * s - 1;
-  const double ze = y1 * s + z2 * c - 30;
-  const double f = 1 / std::tan(22.5 * rad);
-  const double aspect = double(width) / height;
-  const double nx = f / aspect * x1 / -ze, ny = f * ye / -ze;
-  return {(nx + 1) / 2 * width, (1 - ny) / 2 * height};
-}
-
-// The program, started in a folder with its standard error in a file. At
-// the end of a test its error output must hold no X error; when the test
-// failed, the output is printed.
-class Program {
+// The program, started in `folder`.
+class Program : public test_support::Program {
  public:
-  explicit Program(const std::string& folder) {
-    char name[] = "/tmp/shell_gallery_e2e_XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    log_ = name;
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (chdir(folder.c_str()) != 0) _exit(126);
-      if (!freopen(log_.c_str(), "w", stderr)) _exit(126);
-      execl(SHELL_GALLERY_EXE, SHELL_GALLERY_EXE, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~Program() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    const std::string text = error_output();
-    EXPECT_EQ(text.find("X error"), std::string::npos) << "the program reported X errors";
-    if (testing::Test::HasFailure())
-      std::cout << "---- the program's standard error ----\n"
-                << text << "---- end of standard error ----" << std::endl;
-    std::remove(log_.c_str());
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-
-  std::string error_output() const {
-    std::ifstream in(log_);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  // True once the process has ended (its status is then kept).
-  bool ended() {
-    int status = 0;
-    if (!exited_ && waitpid(pid_, &status, WNOHANG) == pid_) {
-      exited_ = true;
-      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    return exited_;
-  }
-
-  // Waits up to `timeout_ms` for the process to end; its exit status, or
-  // -1 when it is still running.
-  int wait_exit(int timeout_ms = kExitMs) {
-    return x11_driving::wait_until([&] { return ended(); }, timeout_ms) ? status_ : -1;
-  }
+  explicit Program(const std::string& folder) : test_support::Program(SHELL_GALLERY_EXE, folder) {}
 
   // The id of the program's visible window titled `title`, waiting for it
   // while the program runs; empty, with the test failed, when it ended or
@@ -129,13 +53,13 @@ class Program {
     std::string id;
     x11_driving::wait_until(
         [&] {
-          id = find_window(title, 1);
+          id = find_window("^" + title + "$", 1, true);
           return !id.empty() || ended();
         },
         kWindowSeconds * 1000, 1);
     if (id.empty())
       ADD_FAILURE() << "no window \"" << title << "\" appeared"
-                    << (exited_ ? "; the program ended with status " + std::to_string(status_)
+                    << (ended() ? "; the program ended with status " + std::to_string(status())
                                 : "");
     return id;
   }
@@ -148,12 +72,6 @@ class Program {
     x11_driving::focus_then(box, std::string("key ") + key);
     return window_titled("Dimostrazione sulla generare delle conchiglie");
   }
-
- private:
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  int status_ = -1;
-  std::string log_;
 };
 
 struct Geometry {
@@ -279,7 +197,7 @@ TEST(Program, WindowedGalleryTurnsMovesAndEndsOnEscape) {
     EXPECT_TRUE(is_background(pixel(turned, g, project(c.x, 0, c.z, 40, -5))));
 
   x11_driving::focus_then(window, "key Escape");
-  EXPECT_EQ(program.wait_exit(), 0);
+  EXPECT_EQ(program.wait_exit(kExitMs), 0);
 }
 
 // A key held while frames are slower than its auto-repeat: the repeats must
@@ -314,7 +232,7 @@ TEST(Program, FullScreenCoversTheScreenAndEndsOnCloseRequest) {
   wait_for_view(program, g, kAtRest);
   // What a window manager sends when the user closes the window.
   ASSERT_TRUE(run(std::string(SEND_CLOSE_REQUEST) + " " + window));
-  EXPECT_EQ(program.wait_exit(), 0);
+  EXPECT_EQ(program.wait_exit(kExitMs), 0);
 }
 
 TEST(Program, StartsAndDrawsWithoutTextures) {
@@ -326,7 +244,7 @@ TEST(Program, StartsAndDrawsWithoutTextures) {
     ASSERT_FALSE(window.empty());
     wait_for_view(program, geometry(window), kAtRest);
     x11_driving::focus_then(window, "key Escape");
-    EXPECT_EQ(program.wait_exit(), 0);
+    EXPECT_EQ(program.wait_exit(kExitMs), 0);
   }
   rmdir(folder);
 }

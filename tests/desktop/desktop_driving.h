@@ -3,26 +3,21 @@
 // waiting for conditions with deadlines.
 #pragma once
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
+#include "tests/support/program_run.h"
 #include "tests/support/shell_commands.h"
 
 namespace desktop {
 
+using test_support::find_window;
 using test_support::output_of;
+using test_support::Program;
 using test_support::run;
 
 // Polls `done` every 20 ms until it holds or `timeout_ms` passes.
@@ -81,86 +76,6 @@ inline std::string property(const std::string& window, const std::string& name) 
   at = line.find("): ");  // lists such as WM_PROTOCOLS
   return at == std::string::npos ? std::string() : line.substr(at + 3);
 }
-
-// The first window whose name matches the pattern, waiting up to `seconds`;
-// only a mapped one when `visible`. Searched again and again rather than with
-// xdotool's --sync, which ends with an X error when a window it looks at goes
-// away meanwhile (the question box does, at once).
-inline std::string find_window(const std::string& pattern, int seconds = 20,
-                               bool visible = false) {
-  std::string found;
-  wait_for(
-      [&] {
-        found = output_of(std::string("xdotool search ") + (visible ? "--onlyvisible " : "") +
-                          "--name '" + pattern + "' 2>/dev/null | head -n 1");
-        return !found.empty();
-      },
-      seconds * 1000);
-  return found;
-}
-
-// The program, started in a folder with its standard error in a file.
-class Program {
- public:
-  Program(const std::string& exe, const std::string& folder,
-          const std::vector<std::pair<std::string, std::string>>& env = {},
-          bool unset_display = false) {
-    log_ = "/tmp/desktop_test_" + std::to_string(getpid()) + "_" + std::to_string(++count()) +
-           ".log";
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (chdir(folder.c_str()) != 0) _exit(126);
-      if (!freopen(log_.c_str(), "w", stderr)) _exit(126);
-      if (unset_display) unsetenv("DISPLAY");
-      for (const auto& e : env) setenv(e.first.c_str(), e.second.c_str(), 1);
-      execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~Program() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    std::remove(log_.c_str());
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-
-  pid_t pid() const { return pid_; }
-
-  // Waits up to `timeout_ms` for the end; the exit status, 128 + signal, or
-  // -1 while it still runs.
-  int wait_exit(int timeout_ms) {
-    int result = -1;
-    wait_for(
-        [&] {
-          int status = 0;
-          if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
-          exited_ = true;
-          result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-          return true;
-        },
-        timeout_ms);
-    return result;
-  }
-
-  std::string errors() const {
-    std::ifstream in(log_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
- private:
-  static int& count() {
-    static int n = 0;
-    return n;
-  }
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  std::string log_;
-};
 
 // Answers a message box with a key as a user would; false when no box with
 // that caption came.

@@ -10,56 +10,27 @@
 
 #include "platform/x11/display_watch.h"
 #include "tests/desktop/desktop_driving.h"
+#include "tests/support/gallery_picture.h"
+#include "tests/support/screen_grab.h"
 
 namespace {
 
 using desktop::Rect;
+using test_support::is_background;
+using test_support::is_floor;
+using test_support::project;
+using test_support::Screen;
 
 const char kTitle[] = "^Dimostrazione sulla generare delle conchiglie$";
 
-// The screen as RGB bytes, read with xwd and converted by netpbm.
-struct Screen {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-
-  static Screen grab() {
-    Screen s;
-    FILE* p = popen("xwd -root -silent | xwdtopnm 2>/dev/null", "r");
-    if (!p) return s;
-    int maxval = 0;
-    if (std::fscanf(p, "P6 %d %d %d", &s.width, &s.height, &maxval) == 3 && maxval == 255) {
-      std::fgetc(p);
-      s.rgb.resize(size_t(s.width) * s.height * 3);
-      if (std::fread(s.rgb.data(), 1, s.rgb.size(), p) != s.rgb.size()) s.rgb.clear();
-    }
-    pclose(p);
-    return s;
-  }
-  const unsigned char* at(int x, int y) const {
-    if (rgb.empty() || x < 0 || y < 0 || x >= width || y >= height) return nullptr;
-    return &rgb[(size_t(y) * width + x) * 3];
-  }
-};
-
-bool is_floor(const unsigned char* p) {
-  return p && p[0] > 150 && std::abs(p[0] - p[1]) < 12 && std::abs(p[1] - p[2]) < 12;
-}
-bool is_background(const unsigned char* p) { return p && p[0] < 4 && p[1] < 4 && p[2] < 4; }
-
-// Where a point of the floor plane lands in a client area of the given size
-// at rest: model-view T(0,-1,-30) Rx(30), a 45-degree perspective with the
-// window's aspect.
-struct Projected {
+// The pixel, within `area`, where the floor's point (x, z) lands when the
+// view is at rest and the viewport is exactly `area`.
+struct Pixel {
   int x, y;
 };
-Projected project(double x, double z, int width, int height) {
-  const double rad = M_PI / 180;
-  const double c = std::cos(30 * rad), s = std::sin(30 * rad);
-  const double ye = -z * s - 1;
-  const double ze = z * c - 30;
-  const double f = 1 / std::tan(22.5 * rad);
-  const double nx = f / (double(width) / height) * x / -ze, ny = f * ye / -ze;
-  return {int(std::lround((nx + 1) / 2 * width)), int(std::lround((1 - ny) / 2 * height))};
+Pixel at_rest(double x, double z, const Rect& area) {
+  const auto p = project(x, 0, z, 0, 0, area.width, area.height);
+  return {int(std::lround(p.x)), int(std::lround(p.y))};
 }
 
 // The frame fills `area`: the floor's corners and the space beside the floor
@@ -68,14 +39,14 @@ bool frame_fills(const Screen& s, const Rect& area, std::string* why) {
   const double corners[4][2] = {{-9.3, -9.3}, {9.3, -9.3}, {-9.3, 9.3}, {9.3, 9.3}};
   const double beside[3][2] = {{-10.8, -9}, {10.8, -9}, {0, 11}};
   for (const auto& c : corners) {
-    const Projected p = project(c[0], c[1], area.width, area.height);
+    const Pixel p = at_rest(c[0], c[1], area);
     if (!is_floor(s.at(area.x + p.x, area.y + p.y))) {
       *why = "no floor at " + std::to_string(p.x) + "," + std::to_string(p.y);
       return false;
     }
   }
   for (const auto& c : beside) {
-    const Projected p = project(c[0], c[1], area.width, area.height);
+    const Pixel p = at_rest(c[0], c[1], area);
     if (!is_background(s.at(area.x + p.x, area.y + p.y))) {
       *why = "no background at " + std::to_string(p.x) + "," + std::to_string(p.y);
       return false;

@@ -1,5 +1,5 @@
 // Reading back what shell-export wrote, for the tests: running a command,
-// files, the parts of a .glb, PNG images, OBJ texture coordinates.
+// a private folder, the parts of a .glb, OBJ texture coordinates.
 #pragma once
 
 #include <sys/wait.h>
@@ -19,29 +19,7 @@ namespace export_files {
 namespace fs = std::filesystem;
 using tool_files_reading::read_text;
 
-inline std::vector<uint8_t> read_bytes(const fs::path& path) {
-  const std::string text = read_text(path);
-  return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-// A private folder, removed with everything in it at the end.
-class TempFolder {
- public:
-  TempFolder() : path_(tool_files_reading::make_folder("shell_export_test_")) {}
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const fs::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  std::vector<std::string> listing() const { return tool_files_reading::listing(path_); }
-
- private:
-  fs::path path_;
-};
+using tool_files_reading::TempFolder;
 
 struct Result {
   int status = -1;  // exit status, -1 if it did not exit normally
@@ -92,7 +70,8 @@ struct Glb {
 };
 
 inline bool read_glb(const fs::path& path, Glb& glb) {
-  const std::vector<uint8_t> bytes = read_bytes(path);
+  const std::string text = read_text(path);
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
   auto u32 = [&](size_t at) {
     uint32_t v;
     std::memcpy(&v, bytes.data() + at, 4);
@@ -105,22 +84,6 @@ inline bool read_glb(const fs::path& path, Glb& glb) {
   const size_t bin_at = 20 + json_size;
   if (u32(bin_at + 4) != 0x004E4942) return false;
   glb.bin.assign(bytes.begin() + long(bin_at) + 8, bytes.begin() + long(bin_at + 8 + u32(bin_at)));
-  return true;
-}
-
-// A decoded PNG as 8-bit RGBA, top row first.
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-  const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
-};
-
-inline bool decode_png(const uint8_t* data, size_t size, Image& out) {
-  tool_files_reading::Image image;
-  if (!tool_files_reading::decode_png(data, size, 4, image)) return false;
-  out.width = image.width;
-  out.height = image.height;
-  out.rgba = std::move(image.pixels);
   return true;
 }
 

@@ -130,7 +130,7 @@ TEST(ShellExport, ExportCutShortKeepsTheOlderFiles) {
     EXPECT_NE(lines[0].find("File too large"), std::string::npos) << lines[0];
     EXPECT_EQ(dir.listing(), before);
     for (const std::string& name : before)
-      EXPECT_EQ(export_files::read_text(dir / name), "older " + name);
+      EXPECT_EQ(tool_files_reading::read_text(dir / name), "older " + name);
   }
 }
 
@@ -241,7 +241,8 @@ TEST(ShellExport, TexturesLandTheWayOpenGLSamplesThem) {
 
   // The program's texture coordinates of draw 1, from the OBJ (which keeps
   // them unchanged: OBJ's v and OpenGL's t both count from the bottom row).
-  const std::vector<float> st = export_files::obj_texcoords(export_files::read_text(dir / "one.obj"));
+  const std::vector<float> st =
+      export_files::obj_texcoords(tool_files_reading::read_text(dir / "one.obj"));
   ASSERT_EQ(st.size(), 2 * draw_vertices(shells::kGalleryDraws[0].shape));
 
   export_files::Glb glb;
@@ -251,13 +252,14 @@ TEST(ShellExport, TexturesLandTheWayOpenGLSamplesThem) {
   ASSERT_EQ(uv.size(), st.size());
   size_t png_size = 0;
   const uint8_t* png = glb.view(glb.json["images"][0]["bufferView"].get<int>(), &png_size);
-  export_files::Image embedded, copy;
-  ASSERT_TRUE(export_files::decode_png(png, png_size, embedded));
-  const std::vector<uint8_t> copy_bytes = export_files::read_bytes(dir / "guscio03.png");
-  ASSERT_TRUE(export_files::decode_png(copy_bytes.data(), copy_bytes.size(), copy));
+  tool_files_reading::Image embedded, copy;
+  ASSERT_TRUE(tool_files_reading::decode_png(png, png_size, 4, embedded));
+  const std::string copy_bytes = tool_files_reading::read_text(dir / "guscio03.png");
+  ASSERT_TRUE(tool_files_reading::decode_png(reinterpret_cast<const uint8_t*>(copy_bytes.data()),
+                                             copy_bytes.size(), 4, copy));
   ASSERT_EQ(embedded.width, 3);
   ASSERT_EQ(embedded.height, 3);
-  EXPECT_EQ(embedded.rgba, copy.rgba);
+  EXPECT_EQ(embedded.pixels, copy.pixels);
   // The picture the right way up: red in the top-left pixel.
   EXPECT_EQ(std::vector<uint8_t>(embedded.at(0, 0), embedded.at(0, 0) + 4),
             (std::vector<uint8_t>{255, 0, 0, 255}));

@@ -397,7 +397,7 @@ TEST_F(X11Platform, MessageBoxOverAnOwnerGivesItTheKeyboardBack) {
   HWND w = make("Padrone", kWindowedStyle, 100, 100, 300, 200);
   ASSERT_NE(w, nullptr);
   std::thread driver([] {
-    const std::string box = x11_driving::find_window("Avviso");
+    const std::string box = x11_driving::find_window("^Avviso$", 20, true);
     if (box.empty()) ADD_FAILURE() << "no box titled \"Avviso\" appeared";
     else x11_driving::focus_then(box, "key Return");
   });
@@ -521,7 +521,7 @@ TEST(X11MessageBox, OkBoxClosesWithEscapeOrReturn) {
 // pixels wide, 10 apart, centred, their middle 27 pixels above the bottom.
 int click_box(UINT type, int dx) {
   std::thread driver([&] {
-    const std::string box = x11_driving::find_window("Clic");
+    const std::string box = x11_driving::find_window("^Clic$", 20, true);
     if (box.empty()) {
       ADD_FAILURE() << "no box titled \"Clic\" appeared";
       return;

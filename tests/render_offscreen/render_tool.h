@@ -34,14 +34,8 @@ struct Limits {
   bool ignore_file_size_signal = false;
 };
 
-inline std::string slurp(const std::string& path) { return tool_files_reading::read_text(path); }
-
 // A fresh folder under the system's temporary folder.
 inline std::string make_folder() { return tool_files_reading::make_folder("shell_render_test."); }
-
-inline std::vector<std::string> folder_entries(const std::string& folder) {
-  return tool_files_reading::listing(folder);
-}
 
 // Runs `exe` with `args` in `cwd`, without DISPLAY in its environment.
 inline Run run(const std::string& exe, const std::vector<std::string>& args,
@@ -82,8 +76,8 @@ inline Run run(const std::string& exe, const std::vector<std::string>& args,
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   }
-  result.out = slurp(out_path);
-  result.err = slurp(err_path);
+  result.out = tool_files_reading::read_text(out_path);
+  result.err = tool_files_reading::read_text(err_path);
   unlink(out_path.c_str());
   unlink(err_path.c_str());
   rmdir(folder.c_str());
@@ -99,7 +93,7 @@ struct Picture {
 
 // Reads an 8-bit RGB PNG file; false for anything else.
 inline bool read_png(const std::string& path, Picture* picture) {
-  const std::string bytes = slurp(path);
+  const std::string bytes = tool_files_reading::read_text(path);
   tool_files_reading::Image image;
   uint32_t stored = 0;
   if (!tool_files_reading::decode_png(reinterpret_cast<const uint8_t*>(bytes.data()),

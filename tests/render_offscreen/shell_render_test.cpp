@@ -12,11 +12,8 @@
 
 namespace {
 
-using render_tool::folder_entries;
-using render_tool::make_folder;
 using render_tool::Picture;
 using render_tool::read_png;
-using render_tool::slurp;
 
 const std::string kTool = SHELL_RENDER_EXE;
 const std::string kAssets = ASSETS_DIR;
@@ -45,9 +42,8 @@ void expect_one_line_failure(const render_tool::Run& r, const std::string& about
 
 class ShellRender : public ::testing::Test {
  protected:
-  void SetUp() override { folder_ = make_folder(); }
-  void TearDown() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }
-  std::string folder_;
+  const tool_files_reading::TempFolder temp_{"shell_render_test."};
+  const std::string folder_ = temp_.path().string();
 };
 
 TEST_F(ShellRender, WritesAPictureOfTheRequestedSize) {
@@ -151,9 +147,9 @@ TEST_F(ShellRender, BadArgumentsGiveOneLineAndNoFile) {
     for (const auto& a : args) about += " '" + a + "'";
     const auto r = render(args);
     expect_one_line_failure(r, about);
-    const auto left = folder_entries(folder_);
+    const auto left = tool_files_reading::listing(folder_);
     EXPECT_EQ(left, (std::vector<std::string>{"plain_file", "sub"})) << about;
-    EXPECT_TRUE(folder_entries(folder_ + "/sub").empty()) << about;
+    EXPECT_TRUE(tool_files_reading::listing(folder_ + "/sub").empty()) << about;
   }
 }
 
@@ -164,7 +160,7 @@ TEST_F(ShellRender, UnwritableFolderGivesOneLine) {
   const auto r = render({locked + "/out.png"});
   expect_one_line_failure(r, "read-only folder");
   EXPECT_NE(r.err.find("ermission"), std::string::npos) << r.err;
-  EXPECT_TRUE(folder_entries(locked).empty());
+  EXPECT_TRUE(tool_files_reading::listing(locked).empty());
   ::chmod(locked.c_str(), 0755);
 }
 
@@ -217,10 +213,11 @@ TEST_F(ShellRender, AWriteThatFailsHalfWayLeavesNoFileAndKeepsTheOldOne) {
     expect_one_line_failure(r, c.about);
     EXPECT_NE(r.err.find("too large"), std::string::npos) << r.err;
     if (c.older_file) {
-      EXPECT_EQ(slurp(out), old_bytes) << c.about;
-      EXPECT_EQ(folder_entries(folder_), std::vector<std::string>{"gallery.png"}) << c.about;
+      EXPECT_EQ(tool_files_reading::read_text(out), old_bytes) << c.about;
+      EXPECT_EQ(tool_files_reading::listing(folder_), std::vector<std::string>{"gallery.png"})
+          << c.about;
     } else {
-      EXPECT_TRUE(folder_entries(folder_).empty()) << c.about;
+      EXPECT_TRUE(tool_files_reading::listing(folder_).empty()) << c.about;
     }
   }
   // Without the limit the same command replaces the older file whole.
@@ -228,7 +225,7 @@ TEST_F(ShellRender, AWriteThatFailsHalfWayLeavesNoFileAndKeepsTheOldOne) {
   ASSERT_EQ(render({out}).status, 0);
   Picture p;
   EXPECT_TRUE(read_png(out, &p));
-  EXPECT_EQ(folder_entries(folder_), std::vector<std::string>{"gallery.png"});
+  EXPECT_EQ(tool_files_reading::listing(folder_), std::vector<std::string>{"gallery.png"});
 }
 
 }  // namespace

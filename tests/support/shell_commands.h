@@ -44,4 +44,23 @@ inline bool wait_until(const std::function<bool()>& done, int timeout_ms, int st
   return true;
 }
 
+// The id of the first window whose name matches the pattern (a regular
+// expression, anchored by the caller when it must be), waiting up to
+// `seconds`; only a mapped one when `visible`; empty when none came.
+// Searched again and again rather than with xdotool's --sync, which ends
+// with an X error when a window it looks at goes away meanwhile (a question
+// box does, at once).
+inline std::string find_window(const std::string& pattern, int seconds = 20,
+                               bool visible = false) {
+  std::string found;
+  wait_until(
+      [&] {
+        found = output_of(std::string("xdotool search ") + (visible ? "--onlyvisible " : "") +
+                          "--name '" + pattern + "' 2>/dev/null | head -n 1");
+        return !found.empty();
+      },
+      seconds * 1000);
+  return found;
+}
+
 }  // namespace test_support

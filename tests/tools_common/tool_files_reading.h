@@ -48,6 +48,25 @@ inline std::vector<std::string> listing(const fs::path& folder) {
   return names;
 }
 
+// A fresh folder under /tmp, removed with everything in it at the end.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& prefix = "tool_test_") : path_(make_folder(prefix)) {}
+  ~TempFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const fs::path& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  std::vector<std::string> listing() const { return tool_files_reading::listing(path_); }
+
+ private:
+  fs::path path_;
+};
+
 // A decoded PNG, 8 bits a sample, `channels` samples a pixel (3: RGB, 4:
 // RGBA), top row first.
 struct Image {

@@ -45,7 +45,7 @@ TEST(WindowClosing, SecondCreationShowsRegistrationErrorAndEndsWithStatusOne) {
   ASSERT_EQ(posix_spawn(&child, CREATE_TWICE, nullptr, nullptr, argv, environ), 0);
 
   // The error box appears under its caption; answer it with the keyboard.
-  const std::string box = x11_driving::find_window("Error");
+  const std::string box = x11_driving::find_window("^Error$", 20, true);
   const bool answered =
       !box.empty() && x11_driving::focus_then(box, "key Return");
   if (!answered) kill(child, SIGKILL);

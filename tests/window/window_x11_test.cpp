@@ -33,7 +33,7 @@ class FrameworkWindow : public testing::Test {
     OGLWINDOWSETTING(ARROW, "", GENERIC, "");
     CREATEOGLWINDOW(kTitle, 800, 600, 32, false);
     pump_until_quiet();
-    window_id_ = x11_driving::find_window(kTitle, 10);
+    window_id_ = x11_driving::find_window(std::string("^") + kTitle + "$", 10, true);
   }
   static void TearDownTestSuite() {
     DELETEOGLWINDOW();

@@ -19,26 +19,18 @@
 #include "platform/message_box.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
+#include "tests/support/screen_grab.h"
 #include "tests/support/shell_commands.h"
 
 namespace x11_driving {
 
 // ---- shell commands and waits ----
 
+using test_support::find_window;
 using test_support::output_of;
 using test_support::run;
 using test_support::wait_until;
 using Clock = std::chrono::steady_clock;
-
-// The id of the first visible window titled exactly `title`, waiting for it
-// up to `seconds`; empty when none appeared. The title is a regular
-// expression's body (anchored here).
-inline std::string find_window(const std::string& title, int seconds = 20) {
-  const std::string id =
-      output_of("timeout " + std::to_string(seconds) +
-                " xdotool search --sync --onlyvisible --name '^" + title + "$' 2>/dev/null");
-  return id.substr(0, id.find('\n'));
-}
 
 // Gives window `window` the input focus, waiting up to ten seconds for the
 // server to confirm it, then plays `actions` (xdotool commands, keys for
@@ -49,46 +41,8 @@ inline bool focus_then(const std::string& window, const std::string& actions = "
 
 // ---- the screen ----
 
-// The screen, or one window, as the X server holds it, read with xwd and
-// converted by netpbm; RGB bytes, rows top first.
-struct Screen {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-
-  // The root window, or the window with X id `window` ("0x..." or decimal).
-  static Screen grab(const std::string& window = "") {
-    Screen s;
-    const std::string source = window.empty() ? "-root" : "-id " + window;
-    FILE* p = popen(("xwd " + source + " -silent | xwdtopnm 2>/dev/null").c_str(), "r");
-    if (!p) return s;
-    int maxval = 0;
-    if (std::fscanf(p, "P6 %d %d %d", &s.width, &s.height, &maxval) == 3 && maxval == 255 &&
-        s.width > 0 && s.height > 0) {
-      std::fgetc(p);
-      s.rgb.resize(size_t(s.width) * s.height * 3);
-      if (std::fread(s.rgb.data(), 1, s.rgb.size(), p) != s.rgb.size()) s.rgb.clear();
-    }
-    pclose(p);
-    if (s.rgb.empty()) s.width = s.height = 0;
-    return s;
-  }
-  bool valid() const { return !rgb.empty(); }
-  // The pixel at (x, y), null outside.
-  const unsigned char* at(int x, int y) const {
-    if (rgb.empty() || x < 0 || y < 0 || x >= width || y >= height) return nullptr;
-    return &rgb[(size_t(y) * width + x) * 3];
-  }
-  // 0xRRGGBB at (x, y); 0xFFFFFFFF outside.
-  uint32_t colour(int x, int y) const {
-    const unsigned char* p = at(x, y);
-    return p ? (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2] : 0xFFFFFFFFu;
-  }
-};
-
-inline std::string describe(const unsigned char* p) {
-  if (!p) return "outside the screen";
-  return "rgb " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
-}
+using test_support::describe;
+using test_support::Screen;
 
 // ---- pumping messages ----
 
@@ -150,7 +104,7 @@ inline void pump_until_quiet(int quiet_ms = 300, int timeout_ms = 10000) {
 inline int answer_box(const char* text, const char* caption, UINT type,
                       const std::string& actions, std::string* properties = nullptr) {
   std::thread driver([&] {
-    const std::string id = find_window(caption);
+    const std::string id = find_window("^" + std::string(caption) + "$", 20, true);
     if (id.empty()) {
       ADD_FAILURE() << "no box titled \"" << caption << "\" appeared";
       return;
