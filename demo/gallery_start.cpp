@@ -2,16 +2,14 @@
 
 #include <GL/gl.h>
 
-#include <cfenv>
-
 #include "demo/gallery_scene.h"
 
 #include "framework/render/projection_lights.h"
 #include "framework/render/textures.h"
 #include "framework/window/window_lifecycle.h"
 #include "framework/window/window_procedure.h"
-#include "platform/gl_binding.h"
-#include "platform/message_box.h"
+#include "platform/gl/gl_binding.h"
+#include "platform/windows/message_box.h"
 
 void OPENGL_CREATELIST() {
   auto OPENGL_TEXTURE = [] {
@@ -32,9 +30,6 @@ void gallery::start_gallery(bool full_screen) {
 }
 
 int gallery::run_gallery() {
-  // Arithmetic gives infinities and NaNs instead of trapping, for the whole run.
-  fedisableexcept(FE_ALL_EXCEPT);
-
   // Only a No opens a window; Yes, or a box that could not be shown, means
   // full screen.
   FULLSCREEN = MessageBoxA(nullptr, "Settare lo schermo intero?  ", "Video!",

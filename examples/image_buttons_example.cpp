@@ -24,9 +24,11 @@
 #include <vector>
 
 #include "framework/window/image_buttons.h"
+#include "framework/window/module_init.h"
 #include "framework/window/window_lifecycle.h"
 #include "framework/window/window_procedure.h"
-#include "platform/gl_binding.h"
+#include "platform/gl/gl_binding.h"
+#include "platform/x11/x11_backend.h"
 
 namespace {
 
@@ -140,6 +142,7 @@ HWND make_button(const std::string& stem, int id, int x, int y) {
 }  // namespace
 
 int main() {
+  framework::initialise_module(platform::x11::x11_window_backend());
   char folder_template[] = "/tmp/image_buttons_XXXXXX";
   const char* made = mkdtemp(folder_template);
   if (made == nullptr) {

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "demo/gallery_start.h"
 #include "framework/render/textures.h"
 #include "framework/render/window_size.h"
+#include "framework/window/module_init.h"
 #include "framework/window/window_lifecycle.h"
 #include "platform/egl/egl_backend.h"
 #include "tools/common/atomic_file.h"
@@ -238,18 +238,17 @@ int render(const Options& options) {
   }
   warn_about_textures(options.textures);
 
+  // The program's start-up: module initialisation on the offscreen display
+  // (which also makes arithmetic yield infinities instead of trapping), then
+  // the window (full screen: exactly the picture), projection, render state,
+  // light and textures.
   platform::egl::EglOffscreenBackend& backend = platform::egl::egl_offscreen_backend();
-  platform::set_window_backend(&backend);
+  framework::initialise_module(backend);
   backend.set_screen_size(options.width, options.height);
   if (!backend.available(&why)) {
     say("offscreen OpenGL is not available: " + why);
     return 1;
   }
-
-  // The program's start-up: arithmetic that yields infinities instead of
-  // trapping, then the window (full screen: exactly the picture), projection,
-  // render state, light and textures.
-  fedisableexcept(FE_ALL_EXCEPT);
   gallery::start_gallery(true);
   gallery::draw_frame_at(options.xrot, options.yrot, options.depth);
 

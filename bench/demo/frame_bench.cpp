@@ -18,7 +18,9 @@
 #include "demo/gallery_scene.h"
 #include "demo/gallery_start.h"
 #include "framework/render/textures.h"
+#include "framework/window/module_init.h"
 #include "framework/window/window_lifecycle.h"
+#include "platform/x11/x11_backend.h"
 
 namespace {
 
@@ -181,6 +183,7 @@ BENCHMARK(BM_FrameReplay)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  framework::initialise_module(platform::x11::x11_window_backend());
   if (!start_up()) {
     std::fprintf(stderr, "frame_bench: no window, context or recorded frame\n");
     return 1;

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/bitmap.h"
-#include "platform/byte_reader.h"
-#include "platform/dib_decoder.h"
-#include "platform/file_bytes.h"
+#include "platform/image/bitmap.h"
+#include "platform/image/byte_reader.h"
+#include "platform/image/dib_decoder.h"
+#include "platform/image/file_bytes.h"
 
 #ifndef GL_BGRA_EXT
 #define GL_BGRA_EXT 0x80E1

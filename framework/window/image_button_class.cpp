@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "framework/window/image_buttons.h"
-#include "platform/resource_objects.h"
-#include "platform/resources.h"
+#include "platform/image/resource_objects.h"
+#include "platform/windows/resources.h"
 
 WNDCLASSEXA WINDOWCLASSEX;
 

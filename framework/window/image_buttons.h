@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gdi.h"
-#include "platform/types.h"
-#include "platform/window.h"
+#include "platform/gdi/gdi.h"
+#include "platform/backend/types.h"
+#include "platform/windows/window.h"
 
 // The class description, filled by the class lookup or the registration.
 extern WNDCLASSEXA WINDOWCLASSEX;

@@ -8,9 +8,9 @@
 #include "framework/render/vertex_submission.h"
 #include "framework/window/image_button_class.h"
 #include "framework/window/window_procedure.h"
-#include "platform/message_box.h"
-#include "platform/resources.h"
-#include "platform/status_bar.h"
+#include "platform/windows/message_box.h"
+#include "platform/windows/resources.h"
+#include "platform/windows/status_bar.h"
 
 int SETTYPECURSOR = 0;
 const char* CURSORFILE = nullptr;

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "framework/render/window_size.h"
-#include "platform/gl_binding.h"
-#include "platform/types.h"
-#include "platform/window.h"
+#include "platform/gl/gl_binding.h"
+#include "platform/backend/types.h"
+#include "platform/windows/window.h"
 
 // Cursor kinds: what WINDOWREGISTER puts into the class's cursor field.
 enum : int {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/types.h"
-#include "platform/window.h"
+#include "platform/backend/types.h"
+#include "platform/windows/window.h"
 
 namespace framework {
 

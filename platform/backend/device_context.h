@@ -3,7 +3,7 @@
 // window goes through platform/x11/.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/backend/types.h"
 
 struct DeviceContext {
   HWND window = nullptr;        // the window it draws on; null for screen/memory

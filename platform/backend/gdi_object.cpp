@@ -1,6 +1,6 @@
-#include "platform/gdi_object.h"
+#include "platform/backend/gdi_object.h"
 
-#include "platform/handle_registry.h"
+#include "platform/backend/handle_registry.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // foreign handle is refused instead of freeing memory twice.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/backend/types.h"
 
 struct GdiObject {
   GdiObject();

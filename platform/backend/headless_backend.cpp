@@ -1,9 +1,9 @@
-#include "platform/headless_backend.h"
+#include "platform/backend/headless_backend.h"
 
 #include <algorithm>
 #include <thread>
 
-#include "platform/window_record.h"
+#include "platform/backend/window_record.h"
 
 namespace {
 

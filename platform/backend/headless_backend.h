@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_backend.h"
+#include "platform/backend/window_backend.h"
 
 namespace platform {
 

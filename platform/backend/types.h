@@ -51,6 +51,16 @@ typedef Brush* HBRUSH;
 typedef Menu* HMENU;
 typedef ModuleInstance* HINSTANCE;
 
+typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+
+struct POINT {
+  LONG X, Y;
+};
+
+struct RECT {
+  LONG left, top, right, bottom;
+};
+
 // Packing helpers for message parameters.
 inline WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 inline WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }

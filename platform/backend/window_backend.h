@@ -1,16 +1,18 @@
 // The seam between the display-independent platform code and a display:
 // native windows, events, pointer, drawing and the OpenGL binding. A program
-// selects its backend where it is linked: linking platform_x11 makes the X11
-// backend (platform/x11/) the default. Unit tests link none and install a
-// platform::HeadlessBackend (platform/headless_backend.h).
+// selects its backend explicitly when it starts, as GLFW selects its
+// platform at initialisation: the framework's module initialisation
+// (framework/window/module_init.h) takes the backend to use, the X11 one
+// (platform/x11/) in the programs, the EGL one (platform/egl/) in
+// shell-render. Unit tests select a platform::HeadlessBackend
+// (platform/backend/headless_backend.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "platform/gl_binding.h"
-#include "platform/types.h"
-#include "platform/window.h"
+#include "platform/backend/pixel_format_descriptor.h"
+#include "platform/backend/types.h"
 
 struct PlatformWindow;
 struct Cursor;
@@ -104,13 +106,11 @@ class WindowBackend {
                           const std::string& caption, UINT type) = 0;
 };
 
-// The backend in use: the one installed, else the program's default, else a
-// backend without a display that refuses windows and boxes.
+// The backend in use: the one selected, else a backend without a display
+// that refuses windows and boxes (and says once that none was selected).
 WindowBackend& window_backend();
-// Installs a backend (null: back to the default); returns the previous one
-// installed (null when it was the default). Only with no window alive.
+// Selects a backend (null: none); returns the one selected before (null when
+// none was). Only with no window alive.
 WindowBackend* set_window_backend(WindowBackend* backend);
-// Sets the program's default backend; called by a linked backend before main.
-void set_default_window_backend(WindowBackend* backend);
 
 }  // namespace platform

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/device_context.h"
-#include "platform/gdi_object.h"
-#include "platform/types.h"
-#include "platform/window.h"
+#include "platform/backend/device_context.h"
+#include "platform/backend/gdi_object.h"
+#include "platform/backend/handle_registry.h"
+#include "platform/backend/types.h"
 
 namespace platform {
 
@@ -62,7 +62,10 @@ struct PlatformWindow {
 namespace platform {
 
 // The record behind a handle, or null for a null, stale or unknown handle.
-PlatformWindow* window_from_handle(HWND window);
+// Windows register themselves when created (windows/window_records.cpp).
+inline PlatformWindow* window_from_handle(HWND window) {
+  return HandleRegistry<PlatformWindow>::live().find(window);
+}
 // Every live window, in creation order.
 const std::vector<PlatformWindow*>& all_windows();
 // True for a top-level window (no parent).

@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/window_record.h"
+#include "platform/backend/window_record.h"
 
 namespace platform::egl {
 

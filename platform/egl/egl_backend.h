@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/window_backend.h"
+#include "platform/backend/window_backend.h"
 
 namespace platform::egl {
 
@@ -21,7 +21,7 @@ class EglOffscreenBackend : public platform::WindowBackend {
 };
 
 // The process's offscreen backend; it opens EGL on first use. A program
-// selects it with platform::set_window_backend(&egl_offscreen_backend()).
+// selects it at start-up: framework::initialise_module(egl_offscreen_backend()).
 EglOffscreenBackend& egl_offscreen_backend();
 
 }  // namespace platform::egl

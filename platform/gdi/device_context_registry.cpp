@@ -1,6 +1,6 @@
-#include "platform/device_context_registry.h"
+#include "platform/gdi/device_context_registry.h"
 
-#include "platform/handle_registry.h"
+#include "platform/backend/handle_registry.h"
 
 namespace {
 

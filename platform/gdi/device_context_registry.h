@@ -2,7 +2,7 @@
 // refused instead of being followed.
 #pragma once
 
-#include "platform/device_context.h"
+#include "platform/backend/device_context.h"
 
 namespace platform {
 

@@ -6,11 +6,10 @@
 
 #include <vector>
 
-#include "platform/bitmap.h"
-#include "platform/device_context.h"
-#include "platform/gdi_object.h"
-#include "platform/types.h"
-#include "platform/window.h"
+#include "platform/image/bitmap.h"
+#include "platform/backend/device_context.h"
+#include "platform/backend/gdi_object.h"
+#include "platform/backend/types.h"
 
 // ---- records ---------------------------------------------------------------
 struct PALETTEENTRY {

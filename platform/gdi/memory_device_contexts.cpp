@@ -6,10 +6,10 @@
 #include <cstring>
 #include <new>
 
-#include "platform/device_context_registry.h"
-#include "platform/gdi.h"
-#include "platform/window_backend.h"
-#include "platform/window_record.h"
+#include "platform/gdi/device_context_registry.h"
+#include "platform/gdi/gdi.h"
+#include "platform/backend/window_backend.h"
+#include "platform/backend/window_record.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <new>
 
-#include "platform/device_context_registry.h"
-#include "platform/gdi.h"
+#include "platform/gdi/device_context_registry.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <utility>
 
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 

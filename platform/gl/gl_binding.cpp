@@ -1,15 +1,15 @@
 // The OpenGL window binding: pixel formats on window device contexts and
 // rendering contexts, handed to the backend (GLX in platform/x11/).
 
-#include "platform/gl_binding.h"
+#include "platform/gl/gl_binding.h"
 
 #include <cstdio>
 
-#include "platform/device_context_registry.h"
-#include "platform/handle_registry.h"
-#include "platform/pixel_format.h"
-#include "platform/window_backend.h"
-#include "platform/window_record.h"
+#include "platform/gdi/device_context_registry.h"
+#include "platform/backend/handle_registry.h"
+#include "platform/gl/pixel_format.h"
+#include "platform/backend/window_backend.h"
+#include "platform/backend/window_record.h"
 
 struct GlContext {
   int format = 0;

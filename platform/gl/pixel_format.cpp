@@ -1,4 +1,4 @@
-#include "platform/pixel_format.h"
+#include "platform/gl/pixel_format.h"
 
 #include <algorithm>
 #include <array>

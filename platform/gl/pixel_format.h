@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/gl_binding.h"
-#include "platform/window_backend.h"
+#include "platform/gl/gl_binding.h"
+#include "platform/backend/window_backend.h"
 
 namespace platform {
 

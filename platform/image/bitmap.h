@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gdi_object.h"
-#include "platform/types.h"
+#include "platform/backend/gdi_object.h"
+#include "platform/backend/types.h"
 
 // ---- records ---------------------------------------------------------------
 // One colour-table entry: blue, green, red, reserved (the byte order of a BMP

@@ -2,10 +2,10 @@
 #include <cstring>
 #include <new>
 
-#include "platform/bitmap.h"
-#include "platform/byte_reader.h"
-#include "platform/dib_decoder.h"
-#include "platform/file_bytes.h"
+#include "platform/image/bitmap.h"
+#include "platform/image/byte_reader.h"
+#include "platform/image/dib_decoder.h"
+#include "platform/image/file_bytes.h"
 
 namespace platform::image {
 

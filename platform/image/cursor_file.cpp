@@ -1,13 +1,13 @@
-#include "platform/cursor_file.h"
+#include "platform/image/cursor_file.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "platform/byte_reader.h"
-#include "platform/dib_decoder.h"
-#include "platform/file_bytes.h"
+#include "platform/image/byte_reader.h"
+#include "platform/image/dib_decoder.h"
+#include "platform/image/file_bytes.h"
 
 namespace platform::cursor {
 

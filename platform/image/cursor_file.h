@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/resource_objects.h"
+#include "platform/image/resource_objects.h"
 
 namespace platform::cursor {
 

@@ -1,4 +1,4 @@
-#include "platform/dib_decoder.h"
+#include "platform/image/dib_decoder.h"
 
 #include <limits>
 

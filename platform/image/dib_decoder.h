@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/bitmap.h"
-#include "platform/byte_reader.h"
+#include "platform/image/bitmap.h"
+#include "platform/image/byte_reader.h"
 
 namespace platform::dib {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gdi_object.h"
-#include "platform/types.h"
+#include "platform/backend/gdi_object.h"
+#include "platform/backend/types.h"
 
 // A picture for a cursor or an icon: 0xAARRGGBB pixels, rows top first.
 struct CursorImage {

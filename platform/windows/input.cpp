@@ -1,8 +1,8 @@
 // Mouse capture, cursor position, foreground window and screen metrics.
 
-#include "platform/window.h"
-#include "platform/window_backend.h"
-#include "platform/window_record.h"
+#include "platform/windows/window.h"
+#include "platform/backend/window_backend.h"
+#include "platform/backend/window_record.h"
 
 namespace {
 

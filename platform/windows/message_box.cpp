@@ -1,13 +1,13 @@
 // MessageBoxA: a modal dialog from the backend, or, when no box can be shown,
 // caption and text on standard error and the answer 0.
 
-#include "platform/message_box.h"
+#include "platform/windows/message_box.h"
 
 #include <cstdio>
 
-#include "platform/text_encoding.h"
-#include "platform/window_backend.h"
-#include "platform/window_record.h"
+#include "platform/windows/text_encoding.h"
+#include "platform/backend/window_backend.h"
+#include "platform/backend/window_record.h"
 
 namespace {
 platform::MessageBoxHook box_hook = nullptr;

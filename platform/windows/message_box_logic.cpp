@@ -1,6 +1,6 @@
-#include "platform/message_box_logic.h"
+#include "platform/windows/message_box_logic.h"
 
-#include "platform/message_box.h"
+#include "platform/windows/message_box.h"
 
 platform::MessageBoxModel::MessageBoxModel(UINT type) {
   yes_no_ = (type & 0xF) == MB_YESNO;

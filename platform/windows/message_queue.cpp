@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <deque>
 
-#include "platform/window.h"
-#include "platform/window_backend.h"
-#include "platform/window_record.h"
+#include "platform/windows/window.h"
+#include "platform/backend/window_backend.h"
+#include "platform/backend/window_record.h"
 
 namespace {
 

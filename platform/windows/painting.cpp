@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/device_context_registry.h"
-#include "platform/window.h"
-#include "platform/window_backend.h"
-#include "platform/window_record.h"
+#include "platform/gdi/device_context_registry.h"
+#include "platform/windows/window.h"
+#include "platform/backend/window_backend.h"
+#include "platform/backend/window_record.h"
 
 namespace {
 

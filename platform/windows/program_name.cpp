@@ -1,4 +1,4 @@
-#include "platform/program_name.h"
+#include "platform/windows/program_name.h"
 
 #include <unistd.h>
 

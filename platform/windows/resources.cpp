@@ -1,13 +1,13 @@
 // System cursors, cursor files, the application icon and stock brushes.
 
-#include "platform/resources.h"
+#include "platform/windows/resources.h"
 
 #include <memory>
 #include <vector>
 
-#include "platform/cursor_file.h"
-#include "platform/handle_registry.h"
-#include "platform/resource_objects.h"
+#include "platform/image/cursor_file.h"
+#include "platform/backend/handle_registry.h"
+#include "platform/image/resource_objects.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Cursors, icons, brushes and stock objects.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/backend/types.h"
 
 // Resource identifiers travel in a name pointer.
 inline LPCSTR MAKEINTRESOURCEA(int id) {

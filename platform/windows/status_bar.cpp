@@ -2,18 +2,18 @@
 // split into parts at the right edges SB_SETPARTS gives, each showing a text.
 // The first part's text is the window's own text.
 
-#include "platform/status_bar.h"
+#include "platform/windows/status_bar.h"
 
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "platform/resource_objects.h"
-#include "platform/resources.h"
-#include "platform/window.h"
-#include "platform/window_backend.h"
-#include "platform/window_record.h"
+#include "platform/image/resource_objects.h"
+#include "platform/windows/resources.h"
+#include "platform/windows/window.h"
+#include "platform/backend/window_backend.h"
+#include "platform/backend/window_record.h"
 
 namespace {
 

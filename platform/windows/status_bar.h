@@ -1,7 +1,7 @@
 // The status bar: a child bar along the bottom of its parent's client area.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/backend/types.h"
 
 enum : UINT { SB_SETTEXTA = 1025, SB_SETPARTS = 1028 };
 

@@ -2,8 +2,8 @@
 
 #include <time.h>
 
-#include "platform/tick_source.h"
-#include "platform/window.h"
+#include "platform/windows/tick_source.h"
+#include "platform/windows/window.h"
 
 struct ModuleInstance {
   int unused = 0;

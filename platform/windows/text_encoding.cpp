@@ -1,4 +1,4 @@
-#include "platform/text_encoding.h"
+#include "platform/windows/text_encoding.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // without waiting.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/backend/types.h"
 
 namespace platform {
 

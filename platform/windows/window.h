@@ -3,7 +3,7 @@
 // X11 in platform/x11/; the queue's ordering rules are display-independent.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/backend/types.h"
 
 // ---- messages -------------------------------------------------------------
 enum : UINT {
@@ -82,16 +82,6 @@ enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5, SW_SHOWDEFAULT = 10 };
 enum : int { SM_CXSCREEN = 0, SM_CYSCREEN = 1 };
 
 // ---- records --------------------------------------------------------------
-typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
-
-struct POINT {
-  LONG X, Y;
-};
-
-struct RECT {
-  LONG left, top, right, bottom;
-};
-
 struct MSG {
   HWND hwnd;
   UINT message;

@@ -5,12 +5,12 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/device_context_registry.h"
-#include "platform/handle_registry.h"
-#include "platform/resource_objects.h"
-#include "platform/window.h"
-#include "platform/window_backend.h"
-#include "platform/window_record.h"
+#include "platform/gdi/device_context_registry.h"
+#include "platform/backend/handle_registry.h"
+#include "platform/image/resource_objects.h"
+#include "platform/windows/window.h"
+#include "platform/backend/window_backend.h"
+#include "platform/backend/window_record.h"
 
 namespace {
 
@@ -102,10 +102,6 @@ void send_destroy(PlatformWindow* w) {
 }
 
 }  // namespace
-
-PlatformWindow* platform::window_from_handle(HWND window) {
-  return live_windows().find(window);
-}
 
 const std::vector<PlatformWindow*>& platform::all_windows() { return windows_in_order(); }
 

@@ -1,9 +1,9 @@
 // Window shapes: SetWindowRgn hands a region to a window, which owns it from
 // then on; the backend gives the native window that shape.
 
-#include "platform/gdi.h"
-#include "platform/window_backend.h"
-#include "platform/window_record.h"
+#include "platform/gdi/gdi.h"
+#include "platform/backend/window_backend.h"
+#include "platform/backend/window_record.h"
 
 int SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
   PlatformWindow* w = platform::window_from_handle(window);

@@ -32,7 +32,7 @@
 
 #include "platform/x11/x11_backend.h"
 
-#include "platform/x11/xlib.h"
+#include "platform/x11/x11_xlib.h"
 #include <poll.h>
 #include <unistd.h>
 
@@ -42,10 +42,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/resource_objects.h"
-#include "platform/window_backend.h"
-#include "platform/window_record.h"
-#include "platform/x11/glx_binding.h"
+#include "platform/image/resource_objects.h"
+#include "platform/backend/window_backend.h"
+#include "platform/backend/window_record.h"
+#include "platform/x11/x11_glx_binding.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_monitors.h"
 #include "platform/x11/x11_shape.h"

@@ -1,7 +1,7 @@
 // The X11/GLX window backend.
 #pragma once
 
-#include "platform/window_backend.h"
+#include "platform/backend/window_backend.h"
 
 namespace platform::x11 {
 

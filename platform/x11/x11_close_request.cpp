@@ -1,6 +1,6 @@
-#include "platform/x11/close_request.h"
+#include "platform/x11/x11_close_request.h"
 
-#include "platform/window_record.h"
+#include "platform/backend/window_record.h"
 #include "platform/x11/x11_connection.h"
 
 namespace platform::x11 {

@@ -3,7 +3,7 @@
 // where no window manager runs, e.g. under a bare virtual X server.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/backend/types.h"
 
 namespace platform::x11 {
 

@@ -1,13 +1,13 @@
 #include "platform/x11/x11_connection.h"
 
-#include "platform/x11/xlib_extensions.h"
+#include "platform/x11/x11_xlib_extensions.h"
 #include <poll.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/text_encoding.h"
+#include "platform/windows/text_encoding.h"
 
 namespace platform::x11 {
 

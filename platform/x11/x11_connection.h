@@ -2,12 +2,12 @@
 // windows to our windows, and an error trap. Private to platform/x11/.
 #pragma once
 
-#include "platform/x11/xlib.h"
+#include "platform/x11/x11_xlib.h"
 
 #include <string>
 #include <unordered_map>
 
-#include "platform/types.h"
+#include "platform/backend/types.h"
 
 struct PlatformWindow;
 struct Cursor;

@@ -1,13 +1,13 @@
 // Our cursors as X cursors (font cursors for the system kinds, bitmap
 // cursors for pictures) and the window icon property.
 
-#include "platform/x11/xlib.h"
+#include "platform/x11/x11_xlib.h"
 
 #include <cmath>
 #include <vector>
 
-#include "platform/resource_objects.h"
-#include "platform/resources.h"
+#include "platform/image/resource_objects.h"
+#include "platform/windows/resources.h"
 #include "platform/x11/x11_connection.h"
 
 namespace platform::x11 {

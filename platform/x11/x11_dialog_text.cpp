@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "platform/text_encoding.h"
+#include "platform/windows/text_encoding.h"
 #include "platform/x11/x11_connection.h"
 
 namespace platform::x11 {

@@ -4,11 +4,11 @@
 // first use.
 #pragma once
 
-#include "platform/x11/xlib.h"
+#include "platform/x11/x11_xlib.h"
 
 #include <string>
 
-#include "platform/types.h"
+#include "platform/backend/types.h"
 
 namespace platform::x11 {
 

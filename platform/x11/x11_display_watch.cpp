@@ -1,6 +1,6 @@
-#include "platform/x11/display_watch.h"
+#include "platform/x11/x11_display_watch.h"
 
-#include "platform/x11/xlib.h"
+#include "platform/x11/x11_xlib.h"
 
 #include <chrono>
 #include <thread>

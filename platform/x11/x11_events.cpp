@@ -4,12 +4,12 @@
 // client coordinates, exposure as invalid areas, the window manager's size
 // changes, its close request as WM_CLOSE and its ping answered at once.
 
-#include "platform/x11/xlib.h"
+#include "platform/x11/x11_xlib.h"
 
 #include <bitset>
 
-#include "platform/window_backend.h"
-#include "platform/window_record.h"
+#include "platform/backend/window_backend.h"
+#include "platform/backend/window_record.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_keymap.h"
 #include "platform/x11/x11_window_properties.h"

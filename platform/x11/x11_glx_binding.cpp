@@ -1,6 +1,6 @@
-#include "platform/x11/glx_binding.h"
+#include "platform/x11/x11_glx_binding.h"
 
-#include "platform/x11/xlib.h"
+#include "platform/x11/x11_xlib.h"
 
 #include "platform/x11/x11_connection.h"
 

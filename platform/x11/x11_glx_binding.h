@@ -1,11 +1,11 @@
 // Pixel formats and rendering contexts over GLX. Private to platform/x11/.
 #pragma once
 
-#include "platform/x11/xlib.h"
+#include "platform/x11/x11_xlib.h"
 
 #include <vector>
 
-#include "platform/window_backend.h"
+#include "platform/backend/window_backend.h"
 
 namespace platform::x11 {
 

@@ -1,12 +1,12 @@
-#include "platform/x11/key_codes.h"
+#include "platform/x11/x11_key_codes.h"
 
 #include <algorithm>
 #include <bitset>
 #include <cstring>
 
-#include "platform/x11/xlib.h"
+#include "platform/x11/x11_xlib.h"
 
-#include "platform/window.h"
+#include "platform/windows/window.h"
 
 namespace platform::x11 {
 

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/types.h"
+#include "platform/backend/types.h"
 
-// Virtual-key codes beyond those of platform/window.h.
+// Virtual-key codes beyond those of platform/windows/window.h.
 enum : WPARAM {
   VK_CLEAR = 0x0C,
   VK_PAUSE = 0x13,

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/key_codes.h"
+#include "platform/x11/x11_key_codes.h"
 
 namespace platform::x11 {
 

@@ -2,9 +2,9 @@
 // group on first use, read again after the mapping changes.
 #pragma once
 
-#include "platform/x11/xlib.h"
+#include "platform/x11/x11_xlib.h"
 
-#include "platform/types.h"
+#include "platform/backend/types.h"
 
 namespace platform::x11 {
 

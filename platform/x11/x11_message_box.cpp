@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_box.h"
-#include "platform/message_box_logic.h"
-#include "platform/text_encoding.h"
-#include "platform/window_record.h"
+#include "platform/windows/message_box.h"
+#include "platform/windows/message_box_logic.h"
+#include "platform/windows/text_encoding.h"
+#include "platform/backend/window_record.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_dialog_text.h"
 #include "platform/x11/x11_monitors.h"

@@ -1,4 +1,4 @@
-#include "platform/x11/monitor_choice.h"
+#include "platform/x11/x11_monitor_choice.h"
 
 #include <algorithm>
 

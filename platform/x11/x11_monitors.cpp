@@ -1,6 +1,6 @@
 #include "platform/x11/x11_monitors.h"
 
-#include "platform/x11/xlib_extensions.h"
+#include "platform/x11/x11_xlib_extensions.h"
 
 #include "platform/x11/x11_connection.h"
 

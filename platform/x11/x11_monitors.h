@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/types.h"
-#include "platform/x11/monitor_choice.h"
+#include "platform/backend/types.h"
+#include "platform/x11/x11_monitor_choice.h"
 
 namespace platform::x11 {
 

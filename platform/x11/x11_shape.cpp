@@ -1,6 +1,6 @@
 // Window shapes through the X shape extension.
 
-#include "platform/x11/xlib.h"
+#include "platform/x11/x11_xlib.h"
 #define Region X11Region
 #include <X11/extensions/shape.h>
 #undef Region
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/window_record.h"
+#include "platform/backend/window_record.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_shape.h"
 

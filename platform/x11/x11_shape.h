@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/types.h"
-#include "platform/window.h"
+#include "platform/backend/types.h"
+#include "platform/windows/window.h"
 
 namespace platform::x11 {
 

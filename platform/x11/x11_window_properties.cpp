@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/program_name.h"
-#include "platform/text_encoding.h"
+#include "platform/windows/program_name.h"
+#include "platform/windows/text_encoding.h"
 #include "platform/x11/x11_monitors.h"
 
 namespace platform::x11 {

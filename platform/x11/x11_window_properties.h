@@ -4,12 +4,12 @@
 // and the message boxes). Private to platform/x11/.
 #pragma once
 
-#include "platform/x11/xlib.h"
+#include "platform/x11/x11_xlib.h"
 
 #include <string>
 
-#include "platform/types.h"
-#include "platform/window.h"
+#include "platform/backend/types.h"
+#include "platform/windows/window.h"
 #include "platform/x11/x11_connection.h"
 
 namespace platform::x11 {

@@ -2,7 +2,7 @@
 // as in xlib.h (RandR's headers use both).
 #pragma once
 
-#include "platform/x11/xlib.h"
+#include "platform/x11/x11_xlib.h"
 
 #define Cursor X11Cursor
 #define Region X11Region

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi.h"
-#include "platform/window.h"
+#include "platform/gdi/gdi.h"
+#include "platform/windows/window.h"
 #include "tests/textures/bmp_builder.h"
 
 // The rectangles of a region, empty for a handle that is no region.

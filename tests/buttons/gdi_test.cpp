@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi.h"
-#include "platform/headless_backend.h"
-#include "platform/window_record.h"
+#include "platform/gdi/gdi.h"
+#include "platform/backend/headless_backend.h"
+#include "platform/backend/window_record.h"
 #include "tests/buttons/button_images.h"
 #include "tests/platform/test_window_class.h"
 

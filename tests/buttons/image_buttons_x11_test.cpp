@@ -16,7 +16,7 @@
 #include "framework/window/image_buttons.h"
 #include "framework/window/window_lifecycle.h"
 #include "framework/window/window_procedure.h"
-#include "platform/gl_binding.h"
+#include "platform/gl/gl_binding.h"
 #include "platform/x11/x11_shape.h"
 #include "tests/buttons/button_images.h"
 #include "tests/window/framework_state.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/gl_binding.h"
-#include "platform/headless_backend.h"
-#include "platform/program_name.h"
-#include "platform/window.h"
-#include "platform/x11/monitor_choice.h"
+#include "platform/gl/gl_binding.h"
+#include "platform/backend/headless_backend.h"
+#include "platform/windows/program_name.h"
+#include "platform/windows/window.h"
+#include "platform/x11/x11_monitor_choice.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "platform/x11/display_watch.h"
+#include "platform/x11/x11_display_watch.h"
 #include "tests/desktop/desktop_driving.h"
 #include "tests/support/gallery_picture.h"
 #include "tests/support/screen_grab.h"

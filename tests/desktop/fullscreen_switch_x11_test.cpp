@@ -4,7 +4,7 @@
 // the window's state and place.
 #include <gtest/gtest.h>
 
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "tests/desktop/desktop_driving.h"
 
 namespace {

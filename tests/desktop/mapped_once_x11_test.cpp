@@ -9,7 +9,7 @@
 
 #include <map>
 
-#include "platform/x11/display_watch.h"
+#include "platform/x11/x11_display_watch.h"
 #include "tests/desktop/desktop_driving.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "framework/render/textures.h"
-#include "platform/bitmap.h"
-#include "platform/cursor_file.h"
+#include "platform/image/bitmap.h"
+#include "platform/image/cursor_file.h"
 #include "tests/gl_double/gl_record.h"
 
 // libFuzzer's entry point, also called by the corpus test.

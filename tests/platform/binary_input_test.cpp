@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_reader.h"
-#include "platform/cursor_file.h"
-#include "platform/dib_decoder.h"
-#include "platform/file_bytes.h"
+#include "platform/image/byte_reader.h"
+#include "platform/image/cursor_file.h"
+#include "platform/image/dib_decoder.h"
+#include "platform/image/file_bytes.h"
 #include "tests/platform/cursor_builder.h"
 #include "tests/textures/bmp_builder.h"
 

@@ -1,6 +1,6 @@
 // Cursor files, system cursors, the application icon and stock brushes.
 
-#include "platform/cursor_file.h"
+#include "platform/image/cursor_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/resource_objects.h"
-#include "platform/resources.h"
+#include "platform/image/resource_objects.h"
+#include "platform/windows/resources.h"
 #include "tests/platform/cursor_builder.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/headless_backend.h"
-#include "platform/window.h"
-#include "platform/window_record.h"
+#include "platform/backend/headless_backend.h"
+#include "platform/windows/window.h"
+#include "platform/backend/window_record.h"
 #include "tests/platform/test_window_class.h"
 
 struct Logged {

@@ -5,8 +5,9 @@
 
 #include <string>
 
-#include "platform/resources.h"
-#include "platform/tick_source.h"
+#include "platform/gl/gl_binding.h"
+#include "platform/windows/resources.h"
+#include "platform/windows/tick_source.h"
 #include "tests/platform/headless_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Choosing the closest pixel format, against a table shaped like what a
 // software renderer offers.
 
-#include "platform/pixel_format.h"
+#include "platform/gl/pixel_format.h"
 
 #include <gtest/gtest.h>
 

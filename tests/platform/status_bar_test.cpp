@@ -1,6 +1,6 @@
 // The status bar on the headless backend: placement, parts and what it draws.
 
-#include "platform/status_bar.h"
+#include "platform/windows/status_bar.h"
 
 #include <gtest/gtest.h>
 

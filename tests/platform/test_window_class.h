@@ -3,7 +3,7 @@
 // the same fixture many times.
 #pragma once
 
-#include "platform/window.h"
+#include "platform/windows/window.h"
 
 inline bool ensure_window_class(const char* name, WNDPROC procedure) {
   WNDCLASSEXA known;

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_box.h"
-#include "platform/message_box_logic.h"
-#include "platform/text_encoding.h"
-#include "platform/window.h"
-#include "platform/x11/key_codes.h"
+#include "platform/windows/message_box.h"
+#include "platform/windows/message_box_logic.h"
+#include "platform/windows/text_encoding.h"
+#include "platform/windows/window.h"
+#include "platform/x11/x11_key_codes.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include "platform/gl_binding.h"
-#include "platform/message_box.h"
-#include "platform/resource_objects.h"
-#include "platform/resources.h"
-#include "platform/status_bar.h"
-#include "platform/window.h"
-#include "platform/window_record.h"
-#include "platform/x11/close_request.h"
+#include "platform/gl/gl_binding.h"
+#include "platform/windows/message_box.h"
+#include "platform/image/resource_objects.h"
+#include "platform/windows/resources.h"
+#include "platform/windows/status_bar.h"
+#include "platform/windows/window.h"
+#include "platform/backend/window_record.h"
+#include "platform/x11/x11_close_request.h"
 #include "platform/x11/x11_dialog_text.h"
 #include "tests/x11/x11_driving.h"
 

@@ -10,9 +10,9 @@
 
 #include "framework/window/window_lifecycle.h"
 #include "platform/egl/egl_backend.h"
-#include "platform/gl_binding.h"
-#include "platform/message_box.h"
-#include "platform/window.h"
+#include "platform/gl/gl_binding.h"
+#include "platform/windows/message_box.h"
+#include "platform/windows/window.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/bitmap.h"
+#include "platform/image/bitmap.h"
 #include "tests/textures/bmp_builder.h"
 
 using bmp_builder::BmpDesc;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "framework/render/textures.h"
-#include "platform/gl_binding.h"
-#include "platform/window.h"
+#include "platform/gl/gl_binding.h"
+#include "platform/windows/window.h"
 #include "tests/platform/test_window_class.h"
 #include "tests/textures/bmp_builder.h"
 

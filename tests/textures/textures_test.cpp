@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/bitmap.h"
+#include "platform/image/bitmap.h"
 #include "tests/textures/bmp_builder.h"
 #include "tests/gl_double/expect_calls.h"
 

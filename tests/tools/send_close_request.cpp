@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/x11/close_request.h"
+#include "platform/x11/x11_close_request.h"
 
 int main(int argc, char** argv) {
   char* end = nullptr;

@@ -7,7 +7,7 @@
 
 #include "framework/window/window_lifecycle.h"
 #include "framework/window/window_procedure.h"
-#include "platform/headless_backend.h"
+#include "platform/backend/headless_backend.h"
 #include "tests/window/framework_state.h"
 
 // Registers the framework's class the first time only: a second

@@ -9,7 +9,7 @@
 
 #include "framework/window/window_lifecycle.h"
 #include "framework/window/window_procedure.h"
-#include "platform/x11/close_request.h"
+#include "platform/x11/x11_close_request.h"
 #include "tests/x11/x11_driving.h"
 
 extern char** environ;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tests/gl_double/gl_record.h"
-#include "platform/resources.h"
-#include "platform/window_record.h"
+#include "platform/windows/resources.h"
+#include "platform/backend/window_record.h"
 #include "tests/platform/child_process.h"
 #include "tests/window/headless_window.h"
 

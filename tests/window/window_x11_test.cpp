@@ -12,8 +12,8 @@
 #include "framework/window/mouse_view.h"
 #include "framework/window/window_lifecycle.h"
 #include "framework/window/window_procedure.h"
-#include "platform/device_context.h"
-#include "platform/gl_binding.h"
+#include "platform/backend/device_context.h"
+#include "platform/gl/gl_binding.h"
 #include "tests/window/framework_state.h"
 #include "tests/x11/x11_driving.h"
 

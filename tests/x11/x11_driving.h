@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "framework/window/window_procedure.h"
-#include "platform/message_box.h"
-#include "platform/text_encoding.h"
-#include "platform/window.h"
+#include "platform/windows/message_box.h"
+#include "platform/windows/text_encoding.h"
+#include "platform/windows/window.h"
 #include "tests/support/screen_grab.h"
 #include "tests/support/shell_commands.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "framework/render/textures.h"
-#include "platform/bitmap.h"
+#include "platform/image/bitmap.h"
 #include "tools/common/png_file.h"
 
 namespace shell_export {
