@@ -1,0 +1,117 @@
+# The layering rule, checked over every source of the program:
+#   cmake -DROOT=<source root> -P check_layers.cmake
+# A file may include headers of its own folder and of the folders its row
+# below allows, never one of a layer above it (demo and tools > shells >
+# framework > platform subsystems > backend). X11 and GLX headers are
+# allowed only in platform/x11, EGL headers only in platform/egl, GL and GLU
+# headers nowhere in the platform core. Prints every offending include as
+# FILE: what, and fails when there is one.
+cmake_minimum_required(VERSION 3.16)
+if(NOT ROOT)
+  message(FATAL_ERROR "usage: cmake -DROOT=<source root> -P check_layers.cmake")
+endif()
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+
+# <folder>|<folders it may include besides itself>
+set(rules
+  "platform/backend|"
+  "platform/image|platform/backend"
+  "platform/gdi|platform/image platform/backend"
+  "platform/gl|platform/gdi platform/image platform/backend"
+  "platform/windows|platform/gl platform/gdi platform/image platform/backend"
+  "platform/x11|platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "platform/egl|platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "framework/render|platform/image platform/backend"
+  "framework/window|framework/render platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "shells|framework/render platform/image platform/backend"
+  "demo|shells framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "tools|demo shells framework/window framework/render platform/egl platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "examples|framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend")
+# The folders a project include may name; anything else is unknown.
+set(known_prefixes platform/ framework/ shells demo tools examples)
+
+set(failures 0)
+set(checked 0)
+foreach(rule IN LISTS rules)
+  string(REPLACE "|" ";" parts "${rule}")
+  list(GET parts 0 folder)
+  list(LENGTH parts n)
+  set(allowed "${folder}")
+  if(n GREATER 1)
+    list(GET parts 1 more)
+    separate_arguments(more)
+    list(APPEND allowed ${more})
+  endif()
+  if(NOT IS_DIRECTORY "${ROOT}/${folder}")
+    continue()
+  endif()
+  file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp")
+  foreach(source IN LISTS sources)
+    # A file of a deeper folder that has a rule of its own is checked there.
+    set(owner "${folder}")
+    foreach(other IN LISTS rules)
+      string(REGEX REPLACE "\\|.*" "" other_folder "${other}")
+      string(LENGTH "${other_folder}" other_length)
+      string(LENGTH "${owner}" owner_length)
+      if(other_length GREATER owner_length AND source MATCHES "^${other_folder}/")
+        set(owner "${other_folder}")
+      endif()
+    endforeach()
+    if(NOT owner STREQUAL folder)
+      continue()
+    endif()
+    math(EXPR checked "${checked} + 1")
+    file(STRINGS "${ROOT}/${source}" lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS lines)
+      set(bad "")
+      if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
+        set(header "${CMAKE_MATCH_1}")
+        set(project_header FALSE)
+        foreach(prefix IN LISTS known_prefixes)
+          if(header MATCHES "^${prefix}")
+            set(project_header TRUE)
+          endif()
+        endforeach()
+        if(project_header)
+          set(ok FALSE)
+          foreach(a IN LISTS allowed)
+            if(a MATCHES "\\.h$")
+              if(header STREQUAL a)
+                set(ok TRUE)
+              endif()
+            elseif(header MATCHES "^${a}/")
+              set(ok TRUE)
+            endif()
+          endforeach()
+          if(NOT ok)
+            set(bad "includes ${header}, above or beside ${folder}")
+          endif()
+        endif()
+      elseif(line MATCHES "#[ \t]*include[ \t]*<(X11/|GL/glx)")
+        if(NOT folder STREQUAL "platform/x11")
+          set(bad "X11/GLX header outside platform/x11")
+        endif()
+      elseif(line MATCHES "#[ \t]*include[ \t]*<EGL/")
+        if(NOT folder STREQUAL "platform/egl")
+          set(bad "EGL header outside platform/egl")
+        endif()
+      elseif(line MATCHES "#[ \t]*include[ \t]*<GL/")
+        if(folder MATCHES "^platform/" AND NOT folder STREQUAL "platform/x11" AND NOT folder STREQUAL "platform/egl")
+          set(bad "GL header in the platform core")
+        endif()
+      endif()
+      if(bad)
+        message(STATUS "${source}: ${bad}")
+        math(EXPR failures "${failures} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(checked EQUAL 0)
+  message(FATAL_ERROR "check_layers: no source found under ${ROOT}")
+endif()
+if(failures GREATER 0)
+  message(FATAL_ERROR "check_layers: ${failures} includes against the layering")
+endif()
+message(STATUS "check_layers: ${checked} files follow the layering")
