@@ -15,6 +15,13 @@
 
 namespace platform {
 
+// What the display backend keeps for one window (for X11: the visual, the
+// colour map, whether the map waits), owned by the window's record as SDL
+// keeps its per-window driver data. Only the backend that made it reads it.
+struct BackendWindowData {
+  virtual ~BackendWindowData() = default;
+};
+
 struct WindowClass {
   ATOM atom = 0;
   std::string name;
@@ -57,6 +64,9 @@ struct PlatformWindow {
   std::unique_ptr<GdiObject> region;
   // The backend's native window (an X window id), 0 when it has none.
   unsigned long native = 0;
+  // The backend's own data for the window, made when the backend creates
+  // the window and released when it destroys it.
+  std::unique_ptr<platform::BackendWindowData> backend_data;
 };
 
 namespace platform {

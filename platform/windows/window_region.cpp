@@ -4,6 +4,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/backend/window_backend.h"
 #include "platform/backend/window_record.h"
+#include "platform/windows/window.h"
 
 int SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
   PlatformWindow* w = platform::window_from_handle(window);

@@ -33,13 +33,12 @@
 #include "platform/x11/x11_backend.h"
 
 #include "platform/x11/x11_xlib.h"
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/image/resource_objects.h"
@@ -48,6 +47,7 @@
 #include "platform/x11/x11_glx_binding.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_monitors.h"
+#include "platform/x11/x11_poll.h"
 #include "platform/x11/x11_shape.h"
 #include "platform/x11/x11_window_properties.h"
 
@@ -61,8 +61,8 @@ constexpr long kTopLevelEvents = ExposureMask | KeyPressMask | KeyReleaseMask | 
 constexpr long kChildEvents =
     ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
 
-// Per native window: the visual it was made with and whether it waits to be
-// mapped.
+// Per window, inside its record: the visual its X window was made with and
+// whether it waits to be mapped.
 struct NativeInfo {
   Visual* visual = nullptr;
   int depth = 0;
@@ -72,16 +72,21 @@ struct NativeInfo {
   RECT monitor{0, 0, 0, 0};
 };
 
-// Whether any window may still wait for its map: the sweep in the event pump
-// runs only then, not on every message peek of every frame.
-bool maps_waiting = false;
+struct X11WindowData : platform::BackendWindowData {
+  NativeInfo info;
+};
 
-std::unordered_map<const PlatformWindow*, NativeInfo>& native_info() {
-  static auto* map = new std::unordered_map<const PlatformWindow*, NativeInfo>();
-  return *map;
+// The window's data, made by create_window; every window this backend
+// created has it.
+NativeInfo& info_of(const PlatformWindow* w) {
+  auto* data = dynamic_cast<X11WindowData*>(w->backend_data.get());
+  assert(data != nullptr && "a window the X11 backend did not create");
+  return data->info;
 }
 
-PlatformWindow* grab_window = nullptr;
+bool has_info(const PlatformWindow* w) {
+  return dynamic_cast<X11WindowData*>(w->backend_data.get()) != nullptr;
+}
 
 bool captioned(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
 
@@ -170,12 +175,12 @@ bool make_native(X11Connection* c, PlatformWindow* w, Visual* visual, int depth,
   info.colormap = colormap;
   info.fullscreen = fullscreen;
   info.monitor = monitor;
-  native_info()[w] = info;
+  info_of(w) = info;  // the map's wait is the caller's to carry over
   return true;
 }
 
 void map_and_focus(X11Connection* c, PlatformWindow* w) {
-  native_info()[w].map_pending = false;
+  info_of(w).map_pending = false;
   if (w->parent) {
     XMapWindow(c->display, w->native);
     XFlush(c->display);
@@ -195,9 +200,9 @@ void map_and_focus(X11Connection* c, PlatformWindow* w) {
 // when it is shown. A top-level window's wait for its map carries over.
 bool make_waiting_native(X11Connection* c, PlatformWindow* w, Visual* visual, int depth,
                          Colormap colormap) {
-  const bool map_pending = native_info()[w].map_pending;
+  const bool map_pending = info_of(w).map_pending;
   if (!make_native(c, w, visual, depth, colormap)) return false;
-  native_info()[w].map_pending = map_pending;
+  info_of(w).map_pending = map_pending;
   for (PlatformWindow* child : w->children) {
     if (child->native != 0) continue;
     if (make_waiting_native(c, child, nullptr, 0, 0) && child->visible)
@@ -216,14 +221,15 @@ bool ensure_native(X11Connection* c, PlatformWindow* w) {
 
 // Maps the top-level windows whose map waited for a pixel format.
 void map_pending_windows(X11Connection* c) {
-  if (!maps_waiting) return;
+  if (!c->maps_waiting) return;
   std::vector<PlatformWindow*> waiting;
-  for (auto& entry : native_info())
-    if (entry.second.map_pending) waiting.push_back(const_cast<PlatformWindow*>(entry.first));
+  for (PlatformWindow* w : platform::all_windows())
+    if (has_info(w) && info_of(w).map_pending) waiting.push_back(w);
   for (PlatformWindow* w : waiting)
     if (w->visible && ensure_native(c, w)) map_and_focus(c, w);
-  maps_waiting = false;
-  for (auto& entry : native_info()) maps_waiting = maps_waiting || entry.second.map_pending;
+  c->maps_waiting = false;
+  for (PlatformWindow* w : platform::all_windows())
+    c->maps_waiting = c->maps_waiting || (has_info(w) && info_of(w).map_pending);
 }
 
 class X11Backend : public platform::WindowBackend {
@@ -231,6 +237,7 @@ class X11Backend : public platform::WindowBackend {
   bool create_window(PlatformWindow* w) override {
     X11Connection* c = x11();
     if (c == nullptr) return false;
+    w->backend_data = std::make_unique<X11WindowData>();
     // A top-level window, and a child of one still waiting, get their X
     // window when it is needed; the class's cursor is made now all the same.
     if (w->parent == nullptr || w->parent->native == 0) {
@@ -246,17 +253,14 @@ class X11Backend : public platform::WindowBackend {
     X11Connection* c = x11();
     if (c == nullptr) return;
     if (w->native == 0) {
-      native_info().erase(w);
+      w->backend_data.reset();
       return;
     }
-    if (grab_window == w) ungrab_pointer();
+    if (c->grab_window == w) ungrab_pointer();
     c->windows.erase(w->native);
     XDestroyWindow(c->display, w->native);
-    auto it = native_info().find(w);
-    if (it != native_info().end()) {
-      if (it->second.colormap) XFreeColormap(c->display, it->second.colormap);
-      native_info().erase(it);
-    }
+    if (has_info(w) && info_of(w).colormap) XFreeColormap(c->display, info_of(w).colormap);
+    w->backend_data.reset();
     XFlush(c->display);
     w->native = 0;
   }
@@ -266,16 +270,16 @@ class X11Backend : public platform::WindowBackend {
     if (c == nullptr) return;
     if (show && w->parent == nullptr && w->pixel_format == 0) {
       // Mapped once the pixel format is set, or at the next pump.
-      native_info()[w].map_pending = true;
-      maps_waiting = true;
+      info_of(w).map_pending = true;
+      c->maps_waiting = true;
       return;
     }
     if (w->native == 0) {
       // Not made yet: made, and mapped when shown, with its top-level window.
-      if (w->parent == nullptr) native_info()[w].map_pending = false;
+      if (w->parent == nullptr) info_of(w).map_pending = false;
       return;
     }
-    native_info()[w].map_pending = false;
+    info_of(w).map_pending = false;
     if (show) {
       map_and_focus(c, w);
     } else if (w->parent) {
@@ -338,8 +342,7 @@ class X11Backend : public platform::WindowBackend {
     map_pending_windows(c);
     XFlush(c->display);
     if (XPending(c->display)) return;
-    pollfd fd{ConnectionNumber(c->display), POLLIN, 0};
-    poll(&fd, 1, timeout_ms);
+    x11_wait_readable(ConnectionNumber(c->display), timeout_ms);
   }
 
   bool grab_pointer(PlatformWindow* w) override {
@@ -349,14 +352,14 @@ class X11Backend : public platform::WindowBackend {
     const int status = XGrabPointer(c->display, w->native, False,
                                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-    grab_window = status == GrabSuccess ? w : nullptr;
+    c->grab_window = status == GrabSuccess ? w : nullptr;
     return status == GrabSuccess;
   }
 
   void ungrab_pointer() override {
     X11Connection* c = x11();
-    grab_window = nullptr;
     if (c == nullptr) return;
+    c->grab_window = nullptr;
     XUngrabPointer(c->display, CurrentTime);
     XFlush(c->display);
   }
@@ -462,7 +465,7 @@ class X11Backend : public platform::WindowBackend {
                  int stride) override {
     X11Connection* c = x11();
     if (c == nullptr || w->native == 0 || pixels == nullptr || width <= 0 || height <= 0) return;
-    const NativeInfo& info = native_info()[w];
+    const NativeInfo& info = info_of(w);
     if (info.visual == nullptr) return;
     char* data = static_cast<char*>(std::malloc(static_cast<size_t>(width) * height * 4));
     if (data == nullptr) return;
@@ -514,14 +517,14 @@ class X11Backend : public platform::WindowBackend {
     } else if (!ensure_native(c, w)) {
       ok = false;
     } else {
-      const NativeInfo current = native_info()[w];
-      if (current.visual == nullptr || XVisualIDFromVisual(current.visual) != vi->visualid)
+      Visual* current = info_of(w).visual;
+      if (current == nullptr || XVisualIDFromVisual(current) != vi->visualid)
         ok = remake_with_visual(c, w, vi);
     }
     XFree(vi);
     // The window shown before its format is mapped now, with its final
     // visual.
-    if (w->visible && native_info()[w].map_pending) map_and_focus(c, w);
+    if (w->visible && info_of(w).map_pending) map_and_focus(c, w);
     return ok;
   }
 
@@ -544,7 +547,7 @@ class X11Backend : public platform::WindowBackend {
   static void update_fullscreen(X11Connection* c, PlatformWindow* w) {
     RECT monitor{0, 0, 0, 0};
     const bool fullscreen = fullscreen_monitor(w, &monitor);
-    NativeInfo& info = native_info()[w];
+    NativeInfo& info = info_of(w);
     if (fullscreen == info.fullscreen && same_rect(monitor, info.monitor)) return;
     info.fullscreen = fullscreen;
     info.monitor = monitor;
@@ -568,7 +571,7 @@ class X11Backend : public platform::WindowBackend {
   GC make_gc(PlatformWindow* w, DWORD colour) {
     X11Connection* c = x11();
     if (c == nullptr || w == nullptr || w->native == 0) return nullptr;
-    const NativeInfo& info = native_info()[w];
+    const NativeInfo& info = info_of(w);
     if (info.visual == nullptr) return nullptr;
     XGCValues values;
     values.foreground = x11_pixel(info.visual, colour);
@@ -592,22 +595,22 @@ class X11Backend : public platform::WindowBackend {
   // format's); the record, its children and its mapped state carry over.
   bool remake_with_visual(X11Connection* c, PlatformWindow* w, XVisualInfo* vi) {
     const Window old_native = w->native;
-    const NativeInfo old_info = native_info()[w];
+    const NativeInfo old_info = info_of(w);
     const Window parent = w->parent ? w->parent->native : c->root;
     const Colormap colormap = XCreateColormap(c->display, parent, vi->visual, AllocNone);
     if (!make_native(c, w, vi->visual, vi->depth, colormap)) {
       XFreeColormap(c->display, colormap);
       w->native = old_native;
-      native_info()[w] = old_info;
+      info_of(w) = old_info;
       return false;
     }
     for (PlatformWindow* child : w->children)
       XReparentWindow(c->display, child->native, w->native, child->x, child->y);
-    const bool had_grab = grab_window == w;
+    const bool had_grab = c->grab_window == w;
     c->windows.erase(old_native);
     // A window the user already saw is shown again at once; one that waited
     // for its format is mapped by the caller.
-    native_info()[w].map_pending = old_info.map_pending;
+    info_of(w).map_pending = old_info.map_pending;
     if (w->visible && !old_info.map_pending) map_and_focus(c, w);
     XDestroyWindow(c->display, old_native);
     if (old_info.colormap) XFreeColormap(c->display, old_info.colormap);

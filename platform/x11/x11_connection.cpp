@@ -1,27 +1,35 @@
 #include "platform/x11/x11_connection.h"
 
 #include "platform/x11/x11_xlib_extensions.h"
-#include <poll.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/windows/text_encoding.h"
+#include "platform/x11/x11_poll.h"
 
 namespace platform::x11 {
 
 namespace {
 
-int trapped_error = 0;
-std::string trapped_text;
+// The innermost trap's record. Xlib's error handler takes no user data, so
+// the record is process-wide; traps nest (a trapped call may make another
+// trapped call), and each trap keeps the record of the one around it aside
+// while it is alive.
+struct TrapRecord {
+  int depth = 0;
+  int error = 0;
+  std::string text;
+};
+TrapRecord trap_record;
 
 int record_error(Display* display, XErrorEvent* error) {
-  if (trapped_error == 0) {
-    trapped_error = error->error_code;
+  if (trap_record.error == 0) {
+    trap_record.error = error->error_code;
     char text[256] = "";
     XGetErrorText(display, error->error_code, text, sizeof text);
-    trapped_text = text;
+    trap_record.text = text;
   }
   return 0;
 }
@@ -133,25 +141,31 @@ PlatformWindow* x11_window(Window window) {
 }
 
 X11ErrorTrap::X11ErrorTrap(Display* display) : display_(display) {
+  // Errors of requests sent before the trap belong to whoever was there:
+  // the trap around this one, or the handler that reports them.
   XSync(display_, False);
-  trapped_error = 0;
-  trapped_text.clear();
-  previous_ = XSetErrorHandler(record_error);
+  outer_error_ = trap_record.error;
+  outer_text_ = std::move(trap_record.text);
+  trap_record.error = 0;
+  trap_record.text.clear();
+  if (trap_record.depth++ == 0) previous_ = XSetErrorHandler(record_error);
 }
 
 X11ErrorTrap::~X11ErrorTrap() {
   XSync(display_, False);
-  XSetErrorHandler(previous_);
+  trap_record.error = outer_error_;
+  trap_record.text = std::move(outer_text_);
+  if (--trap_record.depth == 0) XSetErrorHandler(previous_);
 }
 
 bool X11ErrorTrap::failed() {
   XSync(display_, False);
-  return trapped_error != 0;
+  return trap_record.error != 0;
 }
 
 std::string X11ErrorTrap::error_text() {
   XSync(display_, False);
-  return trapped_text;
+  return trap_record.text;
 }
 
 unsigned long x11_pixel(Visual* visual, DWORD colour) {
@@ -184,8 +198,7 @@ bool x11_wait_mapped(Window window, int timeout_ms) {
                           deadline - std::chrono::steady_clock::now())
                           .count();
     if (left <= 0) return false;
-    pollfd fd{ConnectionNumber(c->display), POLLIN, 0};
-    poll(&fd, 1, static_cast<int>(left < 20 ? left : 20));
+    x11_wait_readable(ConnectionNumber(c->display), static_cast<int>(left < 20 ? left : 20));
   }
 }
 

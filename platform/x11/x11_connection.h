@@ -1,9 +1,13 @@
-// The process's one connection to the X server, its atoms, the map from X
-// windows to our windows, and an error trap. Private to platform/x11/.
+// The X11 backend's state in one object, as GLFW keeps its _glfw.x11: the
+// process's one connection to the X server, its atoms and extensions, the
+// map from X windows to our windows, the pointer grab, whether a window
+// waits for its map, the keys held down. Each window's own data lives in its
+// record (x11_backend.cpp). Also the error trap. Private to platform/x11/.
 #pragma once
 
 #include "platform/x11/x11_xlib.h"
 
+#include <bitset>
 #include <string>
 #include <unordered_map>
 
@@ -29,6 +33,13 @@ struct X11Connection {
   // Whether the server has the RandR 1.5 and Xinerama extensions.
   bool randr_monitors = false, xinerama = false;
   std::unordered_map<Window, PlatformWindow*> windows;
+  // The window holding the pointer grab (mouse capture), null when none.
+  PlatformWindow* grab_window = nullptr;
+  // Whether any window may still wait for its map: the sweep in the event
+  // pump runs only then, not on every message peek of every frame.
+  bool maps_waiting = false;
+  // Keys held down, by keycode: a press of a held key is an auto-repeat.
+  std::bitset<256> keys_down;
 };
 
 // The connection, opened on first use; null when there is no display (DISPLAY
@@ -40,11 +51,15 @@ X11Connection* x11();
 PlatformWindow* x11_window(Window window);
 
 // Collects X errors between its construction and failed() instead of letting
-// Xlib end the process.
+// Xlib end the process. Traps nest: an inner trap sees only the errors of
+// the requests made while it lives, and the outer one does not see them.
+// Not copyable; one thread.
 class X11ErrorTrap {
  public:
   explicit X11ErrorTrap(Display* display);
   ~X11ErrorTrap();
+  X11ErrorTrap(const X11ErrorTrap&) = delete;
+  X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
   // Waits for the server to answer everything sent so far; true when any of
   // it failed.
   bool failed();
@@ -54,7 +69,9 @@ class X11ErrorTrap {
 
  private:
   Display* display_;
-  int (*previous_)(Display*, XErrorEvent*);
+  int (*previous_)(Display*, XErrorEvent*) = nullptr;  // set by the outermost trap
+  int outer_error_ = 0;
+  std::string outer_text_;
 };
 
 // Turns one X event into queue entries (shared by the backend's pump and the

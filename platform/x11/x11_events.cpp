@@ -6,8 +6,6 @@
 
 #include "platform/x11/x11_xlib.h"
 
-#include <bitset>
-
 #include "platform/backend/window_backend.h"
 #include "platform/backend/window_record.h"
 #include "platform/x11/x11_connection.h"
@@ -17,8 +15,6 @@
 namespace platform::x11 {
 
 namespace {
-
-std::bitset<256> keys_down;
 
 WPARAM mouse_flags(unsigned int state) {
   WPARAM flags = 0;
@@ -48,8 +44,8 @@ void translate_key(X11Connection* c, XKeyEvent& key, bool press) {
   if (vk == 0) return;
   const POINT pt = event_screen_point(key.x_root, key.y_root);
   if (press) {
-    const bool repeat = keys_down.test(keycode);
-    keys_down.set(keycode);
+    const bool repeat = c->keys_down.test(keycode);
+    c->keys_down.set(keycode);
     const LPARAM lparam = static_cast<LPARAM>(1u | (keycode << 16) | (repeat ? 1u << 30 : 0u));
     char text[8] = {0};
     KeySym ignored;
@@ -57,7 +53,7 @@ void translate_key(X11Connection* c, XKeyEvent& key, bool press) {
     if (n == 1) remember_key_character(w, lparam, text[0]);
     queue_input_message(w, WM_KEYDOWN, vk, lparam, pt);
   } else {
-    keys_down.reset(keycode);
+    c->keys_down.reset(keycode);
     const LPARAM lparam = static_cast<LPARAM>(1u | (keycode << 16) | (1u << 30) | (1u << 31));
     queue_input_message(w, WM_KEYUP, vk, lparam, pt);
   }

@@ -23,6 +23,7 @@
 #include "platform/windows/window.h"
 #include "platform/backend/window_record.h"
 #include "platform/x11/x11_close_request.h"
+#include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_dialog_text.h"
 #include "tests/x11/x11_driving.h"
 
@@ -619,3 +620,40 @@ TEST(X11MessageBox, BoxIsSizedToItsText) {
 }
 
 }  // namespace
+
+// Traps nest: a trapped call inside another trapped call (making a window
+// sets its properties and its cursor, each trapped) keeps each trap to the
+// errors of its own requests.
+TEST(X11ErrorTrap, NestedTrapsEachSeeOnlyTheirOwnErrors) {
+  platform::x11::X11Connection* c = platform::x11::x11();
+  ASSERT_NE(c, nullptr);
+  const Window missing = 0x1;  // never a client's window
+  struct Case {
+    const char* what;
+    bool outer_before, inner, outer_after;
+  };
+  const Case cases[] = {
+      {"only the inner fails", false, true, false},
+      {"only the outer fails, before the inner", true, false, false},
+      {"both fail", true, true, false},
+      {"the outer fails after the inner", false, false, true},
+      {"none fails", false, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    platform::x11::X11ErrorTrap outer(c->display);
+    if (k.outer_before) XMapWindow(c->display, missing);
+    {
+      platform::x11::X11ErrorTrap inner(c->display);
+      if (k.inner) XMapWindow(c->display, missing);
+      EXPECT_EQ(inner.failed(), k.inner);
+      if (k.inner) {
+        EXPECT_NE(inner.error_text().find("BadWindow"), std::string::npos);
+      }
+    }
+    if (k.outer_after) XMapWindow(c->display, missing);
+    const bool outer_fails = k.outer_before || k.outer_after;
+    EXPECT_EQ(outer.failed(), outer_fails);
+    EXPECT_EQ(outer.error_text().empty(), !outer_fails);
+  }
+}
