@@ -10,7 +10,7 @@
 #include "demo/gallery_start.h"
 #include "framework/render/textures.h"
 #include "framework/render/window_size.h"
-#include "tests/gl_double/gl_record.h"
+#include "tests/support/gl_double/gl_record.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 || chdir(argv[1]) != 0) {

@@ -15,9 +15,9 @@
 #include "framework/window/window_procedure.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/windows/message_box.h"
-#include "tests/gl_double/gl_record.h"
-#include "tests/platform/child_process.h"
-#include "tests/textures/bmp_builder.h"
+#include "tests/support/gl_double/gl_record.h"
+#include "tests/support/child_process.h"
+#include "tests/support/bmp_builder.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "shells/modulated_spiral_shell.h"
 #include "shells/spiral_shell.h"
 #include "shells/two_part_spiral_shell.h"
-#include "tests/gl_double/gl_record.h"
+#include "tests/support/gl_double/gl_record.h"
 
 namespace {
 

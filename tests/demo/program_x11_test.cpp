@@ -21,7 +21,7 @@
 
 #include "tests/support/gallery_picture.h"
 #include "tests/support/program_run.h"
-#include "tests/x11/x11_driving.h"
+#include "tests/support/x11_driving.h"
 
 namespace {
 

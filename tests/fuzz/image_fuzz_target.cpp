@@ -19,7 +19,7 @@
 #include "framework/render/textures.h"
 #include "platform/image/bitmap.h"
 #include "platform/image/cursor_file.h"
-#include "tests/gl_double/gl_record.h"
+#include "tests/support/gl_double/gl_record.h"
 
 // libFuzzer's entry point, also called by the corpus test.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);

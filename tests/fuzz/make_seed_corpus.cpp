@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/platform/cursor_builder.h"
-#include "tests/textures/bmp_builder.h"
+#include "tests/support/cursor_builder.h"
+#include "tests/support/bmp_builder.h"
 
 using bmp_builder::BmpDesc;
 using bmp_builder::bmp_desc;

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "tests/gl_double/gl_record.h"
+#include "tests/support/gl_double/gl_record.h"
 #include "tests/shells/shell_stream.h"
 
 namespace {

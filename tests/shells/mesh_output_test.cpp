@@ -12,7 +12,7 @@
 #include "demo/gallery_scene.h"
 #include "framework/render/window_size.h"
 #include "shells/gallery_shells.h"
-#include "tests/gl_double/gl_record.h"
+#include "tests/support/gl_double/gl_record.h"
 #include "tests/shells/shell_stream.h"
 #include "tools/export/gallery_model.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shells/gallery_shells.h"
-#include "tests/gl_double/gl_record.h"
+#include "tests/support/gl_double/gl_record.h"
 #include "tests/shells/shell_oracle.h"
 #include "tests/shells/shell_stream.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/gl_double/gl_record.h"
+#include "tests/support/gl_double/gl_record.h"
 
 namespace shell_stream {
 

@@ -10,7 +10,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/windows/window.h"
-#include "tests/textures/bmp_builder.h"
+#include "tests/support/bmp_builder.h"
 
 // The rectangles of a region, empty for a handle that is no region.
 inline std::vector<RECT> rects_of(HRGN r) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/textures/bmp_builder.h"
+#include "tests/support/bmp_builder.h"
 
 namespace cursor_builder {
 

@@ -11,7 +11,7 @@
 
 #include "demo/gallery_start.h"
 #include "framework/render/window_size.h"
-#include "tests/render_offscreen/render_tool.h"
+#include "tests/tools/render_tool.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools_common/tool_files_reading.h"
+#include "tests/support/tool_files_reading.h"
 
 extern char** environ;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/render_offscreen/render_tool.h"
+#include "tests/tools/render_tool.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "framework/render/window_size.h"
-#include "tests/gl_double/expect_calls.h"
+#include "tests/support/gl_double/expect_calls.h"
 
 namespace {
 

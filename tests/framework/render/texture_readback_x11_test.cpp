@@ -8,8 +8,8 @@
 #include "framework/render/textures.h"
 #include "platform/gl/gl_binding.h"
 #include "platform/windows/window.h"
-#include "tests/platform/test_window_class.h"
-#include "tests/textures/bmp_builder.h"
+#include "tests/support/test_window_class.h"
+#include "tests/support/bmp_builder.h"
 
 namespace {
 

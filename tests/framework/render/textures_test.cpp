@@ -8,8 +8,8 @@
 #include <iterator>
 
 #include "platform/image/bitmap.h"
-#include "tests/textures/bmp_builder.h"
-#include "tests/gl_double/expect_calls.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/gl_double/expect_calls.h"
 
 using bmp_builder::BmpDesc;
 using bmp_builder::image;

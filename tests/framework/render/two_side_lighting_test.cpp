@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "tests/gl_double/gl_record.h"
+#include "tests/support/gl_double/gl_record.h"
 
 TEST(TwoSideLighting, EachSwitchMakesExactlyOneLightModelCall) {
   gl_record::clear();

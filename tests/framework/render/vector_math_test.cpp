@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "tests/render/expect_vector.h"
+#include "tests/framework/render/expect_vector.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "tests/gl_double/gl_record.h"
-#include "tests/render/expect_vector.h"
+#include "tests/support/gl_double/gl_record.h"
+#include "tests/framework/render/expect_vector.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "framework/window/window_lifecycle.h"
 #include "framework/window/window_procedure.h"
 #include "platform/backend/headless_backend.h"
-#include "tests/window/framework_state.h"
+#include "tests/framework/window/framework_state.h"
 
 // Registers the framework's class the first time only: a second
 // registration is refused by the platform.

@@ -15,8 +15,8 @@
 #include "platform/image/resource_objects.h"
 #include "platform/windows/resources.h"
 #include "platform/backend/window_record.h"
-#include "tests/buttons/button_images.h"
-#include "tests/platform/test_window_class.h"
+#include "tests/support/button_images.h"
+#include "tests/support/test_window_class.h"
 
 namespace {
 

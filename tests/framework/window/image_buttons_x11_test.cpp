@@ -18,9 +18,9 @@
 #include "framework/window/window_procedure.h"
 #include "platform/gl/gl_binding.h"
 #include "platform/x11/x11_shape.h"
-#include "tests/buttons/button_images.h"
-#include "tests/window/framework_state.h"
-#include "tests/x11/x11_driving.h"
+#include "tests/support/button_images.h"
+#include "tests/framework/window/framework_state.h"
+#include "tests/support/x11_driving.h"
 
 namespace {
 

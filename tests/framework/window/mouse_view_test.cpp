@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "tests/gl_double/gl_record.h"
-#include "tests/window/framework_state.h"
+#include "tests/support/gl_double/gl_record.h"
+#include "tests/framework/window/framework_state.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "framework/window/window_lifecycle.h"
 #include "framework/window/window_procedure.h"
-#include "tests/x11/x11_driving.h"
+#include "tests/support/x11_driving.h"
 
 namespace {
 

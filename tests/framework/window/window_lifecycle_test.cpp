@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/gl_double/gl_record.h"
+#include "tests/support/gl_double/gl_record.h"
 #include "platform/windows/resources.h"
 #include "platform/backend/window_record.h"
-#include "tests/platform/child_process.h"
-#include "tests/window/headless_window.h"
+#include "tests/support/child_process.h"
+#include "tests/framework/window/headless_window.h"
 
 namespace {
 

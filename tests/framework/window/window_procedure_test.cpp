@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/window/headless_window.h"
+#include "tests/framework/window/headless_window.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "framework/window/window_procedure.h"
 #include "platform/backend/device_context.h"
 #include "platform/gl/gl_binding.h"
-#include "tests/window/framework_state.h"
-#include "tests/x11/x11_driving.h"
+#include "tests/framework/window/framework_state.h"
+#include "tests/support/x11_driving.h"
 
 namespace {
 

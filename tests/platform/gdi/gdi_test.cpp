@@ -8,8 +8,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/backend/window_record.h"
-#include "tests/buttons/button_images.h"
-#include "tests/platform/test_window_class.h"
+#include "tests/support/button_images.h"
+#include "tests/support/test_window_class.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "platform/image/cursor_file.h"
 #include "platform/image/dib_decoder.h"
 #include "platform/image/file_bytes.h"
-#include "tests/platform/cursor_builder.h"
-#include "tests/textures/bmp_builder.h"
+#include "tests/support/cursor_builder.h"
+#include "tests/support/bmp_builder.h"
 
 using platform::binary::ByteReader;
 using platform::binary::FileStatus;

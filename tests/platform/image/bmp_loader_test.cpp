@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/image/bitmap.h"
-#include "tests/textures/bmp_builder.h"
+#include "tests/support/bmp_builder.h"
 
 using bmp_builder::BmpDesc;
 using bmp_builder::bmp_desc;

@@ -10,7 +10,7 @@
 
 #include "platform/image/resource_objects.h"
 #include "platform/windows/resources.h"
-#include "tests/platform/cursor_builder.h"
+#include "tests/support/cursor_builder.h"
 
 namespace {
 

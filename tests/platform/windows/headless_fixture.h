@@ -10,7 +10,7 @@
 #include "platform/backend/headless_backend.h"
 #include "platform/windows/window.h"
 #include "platform/backend/window_record.h"
-#include "tests/platform/test_window_class.h"
+#include "tests/support/test_window_class.h"
 
 struct Logged {
   HWND window;

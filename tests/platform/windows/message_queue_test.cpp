@@ -8,7 +8,7 @@
 #include "platform/gl/gl_binding.h"
 #include "platform/windows/resources.h"
 #include "platform/windows/tick_source.h"
-#include "tests/platform/headless_fixture.h"
+#include "tests/platform/windows/headless_fixture.h"
 
 namespace {
 

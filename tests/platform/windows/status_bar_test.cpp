@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/headless_fixture.h"
+#include "tests/platform/windows/headless_fixture.h"
 
 namespace {
 

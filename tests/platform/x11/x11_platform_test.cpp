@@ -25,7 +25,7 @@
 #include "platform/x11/x11_close_request.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_dialog_text.h"
-#include "tests/x11/x11_driving.h"
+#include "tests/support/x11_driving.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/gl_double/gl_record.h"
+#include "tests/support/gl_double/gl_record.h"
 
 struct ExpectedCall {
   std::string name;

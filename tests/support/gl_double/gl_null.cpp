@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "tests/gl_double/gl_entries.h"
+#include "tests/support/gl_double/gl_entries.h"
 
 namespace {
 unsigned int next_name = 1;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "tests/gl_double/gl_entries.h"
-#include "tests/gl_double/gl_record.h"
+#include "tests/support/gl_double/gl_entries.h"
+#include "tests/support/gl_double/gl_record.h"
 
 namespace gl_record {
 namespace {

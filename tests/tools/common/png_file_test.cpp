@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/tools_common/tool_files_reading.h"
+#include "tests/support/tool_files_reading.h"
 
 namespace {
 

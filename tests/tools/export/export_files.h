@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools_common/tool_files_reading.h"
+#include "tests/support/tool_files_reading.h"
 
 namespace export_files {
 

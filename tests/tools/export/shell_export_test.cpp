@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "shells/gallery_shells.h"
-#include "tests/export/export_files.h"
-#include "tests/textures/bmp_builder.h"
+#include "tests/tools/export/export_files.h"
+#include "tests/support/bmp_builder.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "demo/gallery_start.h"
 #include "framework/render/textures.h"
-#include "tests/gl_double/gl_record.h"
-#include "tests/textures/bmp_builder.h"
+#include "tests/support/gl_double/gl_record.h"
+#include "tests/support/bmp_builder.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Each cause of a failed window or context creation reaches standard error,
 // once, before the Italian box. Each case runs on a server made for it
-// (tests/desktop/CMakeLists.txt); the case is picked by --gtest_filter.
+// (tests/platform/x11/desktop/CMakeLists.txt); the case is picked by --gtest_filter.
 #include <gtest/gtest.h>
 
-#include "tests/desktop/desktop_driving.h"
+#include "tests/platform/x11/desktop/desktop_driving.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "platform/x11/x11_display_watch.h"
-#include "tests/desktop/desktop_driving.h"
+#include "tests/platform/x11/desktop/desktop_driving.h"
 #include "tests/support/gallery_picture.h"
 #include "tests/support/screen_grab.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/windows/window.h"
-#include "tests/desktop/desktop_driving.h"
+#include "tests/platform/x11/desktop/desktop_driving.h"
 
 namespace {
 

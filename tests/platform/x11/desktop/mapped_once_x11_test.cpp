@@ -10,7 +10,7 @@
 #include <map>
 
 #include "platform/x11/x11_display_watch.h"
-#include "tests/desktop/desktop_driving.h"
+#include "tests/platform/x11/desktop/desktop_driving.h"
 
 namespace {
 

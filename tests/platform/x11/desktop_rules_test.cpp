@@ -93,11 +93,11 @@ TEST(PlaceBox, OverTheOwnerOrOnThePrimaryMonitorAndInsideOne) {
 }
 
 TEST(ProgramName, ExecutableNameUnlessSetAndItsClass) {
-  EXPECT_EQ(platform::program_name(), "desktop_unit_tests");
+  EXPECT_EQ(platform::program_name(), "platform_x11_unit_tests");
   platform::set_program_name("shell-gallery");
   EXPECT_EQ(platform::program_name(), "shell-gallery");
   platform::set_program_name("");
-  EXPECT_EQ(platform::program_name(), "desktop_unit_tests");
+  EXPECT_EQ(platform::program_name(), "platform_x11_unit_tests");
   EXPECT_EQ(platform::program_class_name("shell-gallery"), "Shell-gallery");
   EXPECT_EQ(platform::program_class_name(""), "");
 }
