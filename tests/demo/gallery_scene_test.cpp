@@ -1,4 +1,5 @@
 #include "demo/gallery_scene.h"
+#include "demo/gallery_start.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -189,6 +190,24 @@ TEST_F(GalleryScene, ViewStateReachesTheTransform) {
   EXPECT_EQ(text(s, camera + 1, 3), (std::vector<std::string>{
       "glTranslatef(0, 0, -3.25)", "glRotatef(12.5, 1, 0, 0)", "glRotatef(-40, 0, 1, 0)"}));
   EXPECT_EQ(MSPEED, 2);
+}
+
+// The frame at a view (shell-render's and its comparison test's frame): each
+// angle reaches its own axis. The window comparison goes through this code
+// on both sides, so only the recorded calls can tell the angles apart.
+TEST_F(GalleryScene, FrameAtAViewTurnsEachAngleAboutItsOwnAxis) {
+  gl_record::clear();
+  gallery::draw_frame_at(12.5f, -40, 3.25f);
+  const Stream s = gl_record::calls();
+  ASSERT_FALSE(s.empty());
+  EXPECT_EQ(gl_record::describe(s.front()), "glClear(16384)");  // GL_COLOR_BUFFER_BIT
+  EXPECT_EQ(gl_record::describe(s.back()), "glFinish()");
+  const size_t camera = find(s, "glRotatef(30, 1, 0, 0)");
+  EXPECT_EQ(text(s, camera + 1, 3), (std::vector<std::string>{
+      "glTranslatef(0, 0, -3.25)", "glRotatef(12.5, 1, 0, 0)", "glRotatef(-40, 0, 1, 0)"}));
+  EXPECT_EQ(XROT, 12.5f);
+  EXPECT_EQ(YROT, -40);
+  EXPECT_EQ(DEPTH, 3.25f);
 }
 
 }  // namespace

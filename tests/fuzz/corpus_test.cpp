@@ -1,16 +1,22 @@
-// Runs every file of the fuzzing seed corpus once through the fuzz target.
+// Runs every file of the fuzzing seed corpus through the fuzz target, whole
+// and cut short at every length. Each input sits in a buffer of exactly its
+// size, so under AddressSanitizer (the sanitizer stage of scripts/test) a
+// read one byte past the end is caught; a vector's spare capacity would hide
+// it.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
-TEST(BmpFuzzCorpus, EverySeedPassesTheTarget) {
+TEST(BmpFuzzCorpus, EverySeedWholeAndCutShortPassesTheTarget) {
   std::vector<std::string> names;
   if (DIR* dir = opendir(CORPUS_DIR)) {
     while (dirent* entry = readdir(dir))
@@ -24,6 +30,10 @@ TEST(BmpFuzzCorpus, EverySeedPassesTheTarget) {
     ASSERT_TRUE(file) << "cannot read";
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                      std::istreambuf_iterator<char>());
-    EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0);
+    for (size_t length = bytes.size() + 1; length-- > 0;) {
+      const std::unique_ptr<uint8_t[]> exact(new uint8_t[length]);
+      std::copy(bytes.begin(), bytes.begin() + long(length), exact.get());
+      ASSERT_EQ(LLVMFuzzerTestOneInput(exact.get(), length), 0) << "cut to " << length << " bytes";
+    }
   }
 }

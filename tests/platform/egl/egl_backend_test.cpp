@@ -1,6 +1,7 @@
 // The offscreen EGL backend under the platform's own calls, with no display:
 // the format the program's request gets, contexts drawing into a window's
 // picture, a resized window, the screen size, boxes that cannot be shown.
+#include <EGL/egl.h>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "framework/window/window_lifecycle.h"
+#include "platform/backend/window_record.h"
 #include "platform/egl/egl_backend.h"
 #include "platform/gl/gl_binding.h"
 #include "platform/windows/message_box.h"
@@ -164,6 +166,23 @@ TEST_F(EglBackend, DestroyingAWindowWithItsContextCurrentReleasesIt) {
   glClear(GL_COLOR_BUFFER_BIT);
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
   close(again);
+}
+
+// The backend itself lets go of a context current on a window it destroys.
+// (DestroyWindow releases the context before the backend is asked, so only
+// the backend's own call shows its part.)
+TEST_F(EglBackend, BackendDestroyingTheCurrentWindowLeavesNoContextCurrent) {
+  const Drawable d = open(16, 16);
+  ASSERT_NE(d.context, nullptr);
+  ASSERT_NE(eglGetCurrentContext(), EGL_NO_CONTEXT);
+  PlatformWindow* w = platform::window_from_handle(d.window);
+  ASSERT_NE(w, nullptr);
+  platform::egl::egl_offscreen_backend().destroy_window(w);
+  EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+  EXPECT_EQ(eglGetCurrentSurface(EGL_DRAW), EGL_NO_SURFACE);
+  // The record goes as usual; its native surface is gone already.
+  EXPECT_TRUE(DestroyWindow(d.window));
+  EXPECT_TRUE(wglDeleteContext(d.context));
 }
 
 TEST_F(EglBackend, TheScreenIsThePictureSizeAndNoBoxCanBeShown) {
