@@ -25,6 +25,7 @@
 #include "platform/x11/x11_close_request.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_dialog_text.h"
+#include "platform/x11/x11_display_watch.h"
 #include "tests/support/x11_driving.h"
 
 namespace {
@@ -509,6 +510,24 @@ TEST(X11MessageBox, KeysAnswerTheQuestionBox) {
                          c.actions),
               c.answer)
         << c.actions;
+}
+
+// The question box runs its own event loop while it shows, not the program's
+// pump: it must answer the window manager's ping there itself.
+TEST(X11MessageBox, QuestionBoxAnswersAPingWhileItShows) {
+  bool found = false, answered = false;
+  std::thread driver([&] {
+    const std::string id = x11_driving::find_window("^Video!$", 20, true);
+    found = !id.empty();
+    if (found) answered = platform::x11::ping_answered(std::stoul(id, nullptr, 0), 5000);
+    if (found) x11_driving::focus_then(id, "key n");
+  });
+  const int answer =
+      MessageBoxA(nullptr, "Settare lo schermo intero?  ", "Video!", MB_YESNO | MB_ICONQUESTION);
+  driver.join();
+  ASSERT_TRUE(found) << "no box titled \"Video!\" appeared";
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(answer, IDNO);
 }
 
 TEST(X11MessageBox, OkBoxClosesWithEscapeOrReturn) {
