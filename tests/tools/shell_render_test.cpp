@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/unprivileged.h"
 #include "tests/tools/render_tool.h"
 
 namespace {
@@ -154,13 +155,15 @@ TEST_F(ShellRender, BadArgumentsGiveOneLineAndNoFile) {
 }
 
 TEST_F(ShellRender, UnwritableFolderGivesOneLine) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
   const std::string locked = folder_ + "/locked";
-  ASSERT_EQ(::mkdir(locked.c_str(), 0555), 0);
-  const auto r = render({locked + "/out.png"});
-  expect_one_line_failure(r, "read-only folder");
-  EXPECT_NE(r.err.find("ermission"), std::string::npos) << r.err;
-  EXPECT_TRUE(tool_files_reading::listing(locked).empty());
+  ASSERT_EQ(::chmod(folder_.c_str(), 0777), 0);  // the unprivileged user makes `locked`
+  as_unprivileged_user([&] {
+    ASSERT_EQ(::mkdir(locked.c_str(), 0555), 0);
+    const auto r = render({locked + "/out.png"});
+    expect_one_line_failure(r, "read-only folder");
+    EXPECT_NE(r.err.find("ermission"), std::string::npos) << r.err;
+    EXPECT_TRUE(tool_files_reading::listing(locked).empty());
+  });
   ::chmod(locked.c_str(), 0755);
 }
 

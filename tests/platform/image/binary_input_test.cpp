@@ -15,6 +15,7 @@
 #include "platform/image/file_bytes.h"
 #include "tests/support/cursor_builder.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/unprivileged.h"
 
 using platform::binary::ByteReader;
 using platform::binary::FileStatus;
@@ -131,12 +132,13 @@ TEST(FileBytes, ReadsRegularFilesUpToTheLimitAndSaysWhyNot) {
 }
 
 TEST(FileBytes, UnreadableFileIsReportedAsSuch) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
-  bmp_builder::TempDir dir;
-  const std::string file = dir.write("locked", {1, 2, 3});
-  ASSERT_EQ(chmod(file.c_str(), 0), 0);
-  std::vector<uint8_t> out;
-  EXPECT_EQ(platform::binary::read_file_bytes(file.c_str(), 100, &out), FileStatus::kUnreadable);
+  as_unprivileged_user([] {
+    bmp_builder::TempDir dir;
+    const std::string file = dir.write("locked", {1, 2, 3});
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    std::vector<uint8_t> out;
+    EXPECT_EQ(platform::binary::read_file_bytes(file.c_str(), 100, &out), FileStatus::kUnreadable);
+  });
 }
 
 TEST(CursorFile, FourBitImagesAndTheOneMebibyteLimit) {

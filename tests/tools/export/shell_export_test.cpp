@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shells/gallery_shells.h"
+#include "tests/support/unprivileged.h"
 #include "tests/tools/export/export_files.h"
 #include "tests/support/bmp_builder.h"
 
@@ -93,21 +94,26 @@ TEST(ShellExport, OutputFolderThatCannotBeWrittenIsOneLine) {
       {dir / "missing/gallery.obj", "No such file or directory"},
       {dir / "plain_file/gallery.glb", "Not a directory"},
   };
-  if (geteuid() != 0) {  // permissions do not stop the superuser
-    export_files::fs::create_directory(dir / "locked");
-    export_files::fs::permissions(dir / "locked", export_files::fs::perms::owner_read |
-                                                      export_files::fs::perms::owner_exec);
-    cases.push_back({dir / "locked/gallery.obj", "Permission denied"});
-  }
-  for (const Case& c : cases) {
+  auto expect_one_line = [&](const Case& c) {
     SCOPED_TRACE(c.output);
     const Result r = export_to("--textures " + assets() + " --shell 1 " + quoted(c.output), dir);
     EXPECT_EQ(r.status, 1);
     const std::vector<std::string> lines = r.err_lines();
     ASSERT_EQ(lines.size(), 1u) << r.err;
     EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
-  }
-  EXPECT_EQ(dir.listing().size(), geteuid() != 0 ? 2u : 1u);
+  };
+  for (const Case& c : cases) expect_one_line(c);
+  // A folder without write permission, as a user permissions bind (CI runs
+  // as root: then in a child that is not).
+  export_files::fs::create_directory(dir / "locked");
+  export_files::fs::permissions(dir / "locked", export_files::fs::perms::owner_read |
+                                                    export_files::fs::perms::owner_exec |
+                                                    export_files::fs::perms::others_read |
+                                                    export_files::fs::perms::others_exec);
+  export_files::fs::permissions(dir.path(), export_files::fs::perms::all);
+  as_unprivileged_user([&] { expect_one_line({dir / "locked/gallery.obj", "Permission denied"}); });
+  EXPECT_TRUE(export_files::fs::is_empty(dir / "locked"));
+  EXPECT_EQ(dir.listing().size(), 2u);
 }
 
 // The file size limit cuts the big file short: the export fails with one
