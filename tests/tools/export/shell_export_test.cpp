@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shells/gallery_shells.h"
+#include "shells/mesh_output.h"
 #include "tests/support/unprivileged.h"
 #include "tests/tools/export/export_files.h"
 #include "tests/support/bmp_builder.h"
@@ -219,6 +220,72 @@ TEST(ShellExport, GlbHoldsEveryDrawPlacedAsTheProgramPlacesIt) {
   }
   EXPECT_EQ(json["materials"].size(), 9u);
   EXPECT_EQ(json["images"].size(), 8u);
+}
+
+// The triangles written for one draw are the mesh core's, index for index:
+// each corner of each written triangle sits where the core's corner does
+// (.glb: in the draw's own frame; .obj: placed in the scene). A writer that
+// reorders the corners of a triangle, or points at other vertices, fails.
+TEST(ShellExport, WrittenTrianglesAreTheMeshCoresCornerForCorner) {
+  const shells::GalleryDraw& d = shells::kGalleryDraws[2];  // draw 3: two strips of rings
+  shells::ShellMesh mesh;
+  shells::build_shell_mesh(d.shape, mesh);
+  std::vector<uint32_t> core;
+  shells::append_strip_triangles(mesh, core);
+  ASSERT_FALSE(core.empty());
+  auto core_corner = [&](size_t i, int c) { return mesh.positions[3 * size_t(core[i]) + size_t(c)]; };
+  TempFolder dir;
+  const std::string shell = " --shell " + std::to_string(d.draw) + " ";
+
+  ASSERT_EQ(export_to("--textures " + assets() + shell + quoted(dir / "one.glb"), dir).status, 0);
+  export_files::Glb glb;
+  ASSERT_TRUE(export_files::read_glb(dir / "one.glb", glb));
+  const nlohmann::json* primitive = nullptr;
+  for (const auto& node : glb.json["nodes"])
+    if (node["name"].get<std::string>().find("_draw" + std::to_string(d.draw)) != std::string::npos)
+      primitive = &glb.json["meshes"][node["mesh"].get<size_t>()]["primitives"][0];
+  ASSERT_NE(primitive, nullptr);
+  const auto& index_accessor = glb.json["accessors"][(*primitive)["indices"].get<size_t>()];
+  ASSERT_EQ(index_accessor["componentType"], 5125);  // 32-bit indices
+  ASSERT_EQ(index_accessor["count"].get<size_t>(), core.size());
+  std::vector<uint32_t> written(core.size());
+  std::memcpy(written.data(),
+              glb.view(index_accessor["bufferView"].get<int>()) + index_accessor.value("byteOffset", 0),
+              written.size() * sizeof(uint32_t));
+  const std::vector<float> positions = glb.floats((*primitive)["attributes"]["POSITION"].get<int>());
+  for (size_t i = 0; i < core.size(); ++i) {
+    ASSERT_LT(size_t(written[i]) * 3 + 2, positions.size());
+    for (int c = 0; c < 3; ++c)
+      ASSERT_EQ(positions[3 * size_t(written[i]) + size_t(c)], core_corner(i, c))
+          << ".glb triangle " << i / 3 << ", corner " << i % 3;
+  }
+
+  ASSERT_EQ(export_to("--textures " + assets() + shell + quoted(dir / "one.obj"), dir).status, 0);
+  std::istringstream obj(export_files::read_text(dir / "one.obj"));
+  std::vector<float> placed;
+  std::vector<uint32_t> faces;
+  for (std::string line; std::getline(obj, line);) {
+    std::istringstream in(line);
+    std::string kind;
+    in >> kind;
+    if (kind == "v") {
+      float x, y, z;
+      in >> x >> y >> z;
+      placed.insert(placed.end(), {x, y, z});
+    } else if (kind == "f") {
+      for (std::string corner; in >> corner;) faces.push_back(uint32_t(std::stoul(corner)) - 1);
+    }
+  }
+  ASSERT_EQ(faces.size(), core.size());
+  const float at[3] = {d.x, d.y, d.z};
+  for (size_t i = 0; i < core.size(); ++i) {
+    ASSERT_LT(size_t(faces[i]) * 3 + 2, placed.size());
+    for (int c = 0; c < 3; ++c) {
+      const float expected = float(double(at[c]) + double(d.shape.SIZE) * double(core_corner(i, c)));
+      ASSERT_NEAR(placed[3 * size_t(faces[i]) + size_t(c)], expected, 1e-6 * (1 + std::fabs(expected)))
+          << ".obj triangle " << i / 3 << ", corner " << i % 3;
+    }
+  }
 }
 
 // What OpenGL samples at a vertex of the program is what a reader samples at
