@@ -268,50 +268,49 @@ TEST(WindowCreationDeathTest, CreatesWindowContextMenuAndStatusBarThenTearsDown)
       "after teardown: active=0 window=0 contexts=0");
 }
 
-TEST(WindowCreationDeathTest, SecondCreationReportsRegistrationAndEndsWithStatusOne) {
+// Each failure of the creation says so in its box and ends the process with
+// status 1; each case runs in a child of its own.
+TEST(WindowCreationDeathTest, EachFailureReportsItsBoxAndEndsWithStatusOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        child_backend();
-        CREATEOGLWINDOW("Prova", 800, 600, 32, false);
-        DELETEOGLWINDOW();
-        std::fputs("first window made and released\n", stderr);
-        CREATEOGLWINDOW("Prova", 800, 600, 32, false);
-        std::exit(0);
-      },
-      testing::ExitedWithCode(1),
-      "first window made and released\n"
-      "Error: Errore di registro per la rispettiva applicazione!\n$");
-}
-
-TEST(WindowCreationDeathTest, WindowFailureReportsAfterOptionalStepsAndEndsWithStatusOne) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // The menu bar's callback runs before the null window is noticed; the
-  // status bar, given no parent, is refused.
-  EXPECT_EXIT(
-      {
-        child_backend().refuse_windows = true;
-        SHOWMENUBAR = true;
-        CREATEMENUBAR = report_menu_bar;
-        SHOWSTATUSBAR = true;
-        CREATEOGLWINDOW("Prova", 800, 600, 32, false);
-        std::exit(0);
-      },
-      testing::ExitedWithCode(1),
-      "^menu bar built\nError: Impossibile creare la finestra per la rispettiva applicazione!\n$");
-}
-
-TEST(WindowCreationDeathTest, NoPixelFormatReportsInitialisationAndEndsWithStatusOne) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        child_backend().formats.clear();
-        CREATEOGLWINDOW("Prova", 800, 600, 32, false);
-        std::exit(0);
-      },
-      testing::ExitedWithCode(1),
+  struct Case {
+    const char* what;
+    void (*before)();  // in the child, before the creation that fails
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a second creation cannot register the class",
+       [] {
+         child_backend();
+         CREATEOGLWINDOW("Prova", 800, 600, 32, false);
+         DELETEOGLWINDOW();
+         std::fputs("first window made and released\n", stderr);
+       },
+       "first window made and released\n"
+       "Error: Errore di registro per la rispettiva applicazione!\n$"},
+      // The menu bar's callback runs before the null window is noticed; the
+      // status bar, given no parent, is refused.
+      {"the window is refused, after the optional steps",
+       [] {
+         child_backend().refuse_windows = true;
+         SHOWMENUBAR = true;
+         CREATEMENUBAR = report_menu_bar;
+         SHOWSTATUSBAR = true;
+       },
+       "^menu bar built\nError: Impossibile creare la finestra per la rispettiva applicazione!\n$"},
       // "è" (0xE8 in Windows-1252) reaches standard error as UTF-8.
-      "^Error: la rispettiva applicazione non \xC3\xA8 stata inizilizata!\n$");
+      {"no pixel format", [] { child_backend().formats.clear(); },
+       "^Error: la rispettiva applicazione non \xC3\xA8 stata inizilizata!\n$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(
+        {
+          c.before();
+          CREATEOGLWINDOW("Prova", 800, 600, 32, false);
+          std::exit(0);
+        },
+        testing::ExitedWithCode(1), c.says);
+  }
 }
 
 }  // namespace

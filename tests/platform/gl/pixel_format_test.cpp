@@ -2,6 +2,7 @@
 // software renderer offers.
 
 #include "platform/gl/pixel_format.h"
+#include "tests/support/pixel_format_request.h"
 
 #include <gtest/gtest.h>
 
@@ -38,19 +39,8 @@ std::vector<platform::PixelFormatCandidate> table(const std::vector<FormatRow>& 
   return out;
 }
 
-// What the program asks for: 32 bits of everything, 32 auxiliary buffers,
-// stereo, the overlay layer type.
-PIXELFORMATDESCRIPTOR program_request() {
-  PIXELFORMATDESCRIPTOR r{};
-  r.nSize = sizeof r;
-  r.nVersion = 1;
-  r.dwFlags = PFD_DOUBLEBUFFER | PFD_STEREO | PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL |
-              PFD_GENERIC_FORMAT | PFD_GENERIC_ACCELERATED;
-  r.iPixelType = PFD_TYPE_RGBA;
-  r.cColorBits = r.cAlphaBits = r.cAccumBits = r.cDepthBits = r.cStencilBits = r.cAuxBuffers = 32;
-  r.iLayerType = PFD_OVERLAY_PLANE;
-  return r;
-}
+using test_support::program_pixel_format_request;
+PIXELFORMATDESCRIPTOR program_request() { return program_pixel_format_request(); }
 
 const std::vector<FormatRow> kSoftware = {
     {false, 24, 0, 0, 0, 0},   {false, 24, 8, 24, 8, 0},  {true, 24, 0, 0, 0, 0},

@@ -26,6 +26,7 @@
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_dialog_text.h"
 #include "platform/x11/x11_display_watch.h"
+#include "tests/support/pixel_format_request.h"
 #include "tests/support/x11_driving.h"
 
 namespace {
@@ -420,15 +421,7 @@ TEST_F(X11Platform, PixelFormatForTheProgramsRequestGivesAWorkingContext) {
   HDC dc = GetDC(w);
   ASSERT_NE(dc, nullptr);
 
-  PIXELFORMATDESCRIPTOR request{};
-  request.nSize = sizeof request;
-  request.nVersion = 1;
-  request.dwFlags = PFD_DOUBLEBUFFER | PFD_STEREO | PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL |
-                    PFD_GENERIC_FORMAT | PFD_GENERIC_ACCELERATED;
-  request.iPixelType = PFD_TYPE_RGBA;
-  request.cColorBits = request.cAlphaBits = request.cAccumBits = 32;
-  request.cDepthBits = request.cStencilBits = request.cAuxBuffers = 32;
-  request.iLayerType = PFD_OVERLAY_PLANE;
+  const PIXELFORMATDESCRIPTOR request = test_support::program_pixel_format_request();
 
   const int format = ChoosePixelFormat(dc, &request);
   ASSERT_GT(format, 0);
