@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/backend/channel_mask.h"
+
 namespace platform::dib {
 
 namespace {
@@ -29,8 +31,7 @@ bool mask_is_valid(DWORD mask, int bits_per_pixel) {
 // The value of one channel scaled to 0..255.
 BYTE channel(DWORD pixel, DWORD mask, BYTE absent) {
   if (mask == 0) return absent;
-  int shift = 0;
-  while (!((mask >> shift) & 1u)) ++shift;
+  const int shift = platform::channel_shift(mask);
   const DWORD field = mask >> shift;
   int bits = 0;
   while (bits < 32 && ((field >> bits) & 1u)) ++bits;

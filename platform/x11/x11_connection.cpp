@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/backend/channel_mask.h"
 #include "platform/windows/text_encoding.h"
 #include "platform/x11/x11_poll.h"
 
@@ -175,8 +176,7 @@ unsigned long x11_pixel(Visual* visual, DWORD colour) {
   for (int i = 0; i < 3; ++i) {
     unsigned long mask = masks[i];
     if (mask == 0) continue;
-    int shift = 0;
-    while (((mask >> shift) & 1u) == 0) ++shift;
+    const int shift = platform::channel_shift(mask);
     const unsigned long max = mask >> shift;
     pixel |= ((channels[i] * max + 127) / 255) << shift;
   }

@@ -2,6 +2,7 @@
 
 #include "platform/x11/x11_xlib.h"
 
+#include "platform/backend/channel_mask.h"
 #include "platform/x11/x11_connection.h"
 
 #include <string>
@@ -29,12 +30,7 @@ int attribute(Display* d, GLXFBConfig config, int name) {
 
 BYTE byte_of(int value) { return static_cast<BYTE>(value < 0 ? 0 : value > 255 ? 255 : value); }
 
-BYTE shift_of(unsigned long mask) {
-  if (mask == 0) return 0;
-  BYTE shift = 0;
-  while (((mask >> shift) & 1u) == 0) ++shift;
-  return shift;
-}
+BYTE shift_of(unsigned long mask) { return static_cast<BYTE>(platform::channel_shift(mask)); }
 
 void load(Formats& f) {
   f.loaded = true;
