@@ -132,18 +132,19 @@ struct Lip {
   std::vector<double> a, b, s;  // s: the cells' slightly uneven source density
 };
 
+// The three textures drawn this way share these values and change a few.
 struct RdParams {
-  double da, db;     // diffusion of activator and substrate
-  double ra, rb;     // decay rates
-  double ba, bb;     // basic production
-  double sat;        // saturation of the autocatalysis
-  double fluctuation;  // spread of the source density
-  int pacemakers = 0;        // smooth bumps of the source density around the lip
-  double pacemaker_gain = 0;  // their height
-  double dt;
-  int steps_per_row;
-  int warm_up_rows;
-  double a0, b0;  // starting values
+  double da = 0.03, db = 0.0;    // diffusion of activator and substrate
+  double ra = 0.1, rb = 0.0;     // decay rates
+  double ba = 0.001, bb = 0.02;  // basic production
+  double sat = 1.0;              // saturation of the autocatalysis
+  double fluctuation = 1.0;      // spread of the source density
+  int pacemakers = 0;            // smooth bumps of the source density around the lip
+  double pacemaker_gain = 0;     // their height
+  double dt = 0.2;
+  int steps_per_row = 10;
+  int warm_up_rows = 300;
+  double a0 = 0.2, b0 = 1.0;  // starting values
 };
 
 void rd_step(Lip& lip, const RdParams& p) {
@@ -272,19 +273,6 @@ Rgb finish(Rgb c, uint64_t seed, int x, int y) {
 // leaves a shaded wake.
 Image tents() {
   RdParams p;
-  p.da = 0.03;
-  p.db = 0.0;
-  p.ra = 0.1;
-  p.rb = 0.0;
-  p.ba = 0.001;
-  p.bb = 0.02;
-  p.sat = 1.0;
-  p.fluctuation = 1.0;
-  p.dt = 0.2;
-  p.steps_per_row = 10;
-  p.warm_up_rows = 300;
-  p.a0 = 0.2;
-  p.b0 = 1.0;
   const History h = reaction_diffusion(p, 101);
   Image img;
   const Rgb cream = hex(0xF1E4C6), sand = hex(0xE2C49A), ink = hex(0x4A2414), rust = hex(0x9A4A22);
@@ -343,18 +331,8 @@ Image bands() {
 Image zigzag() {
   RdParams p;
   p.da = 0.01;
-  p.db = 0.0;
-  p.ra = 0.1;
-  p.rb = 0.0;
-  p.ba = 0.001;
-  p.bb = 0.02;
-  p.sat = 1.0;
   p.fluctuation = 0.2;
-  p.dt = 0.2;
   p.steps_per_row = 20;
-  p.warm_up_rows = 300;
-  p.a0 = 0.2;
-  p.b0 = 1.0;
   const History h = reaction_diffusion(p, 303);
   Image img;
   const Rgb apricot = hex(0xF6DEC4), rose = hex(0xEBBFA4), wine = hex(0x6E2119),
@@ -464,21 +442,9 @@ Image flames() {
 // they run far, as long slanting lines, and vanish where they meet.
 Image oblique_lines() {
   RdParams p;
-  p.da = 0.03;
-  p.db = 0.0;
-  p.ra = 0.1;
-  p.rb = 0.0;
-  p.ba = 0.001;
-  p.bb = 0.02;
-  p.sat = 1.0;
   p.fluctuation = 0.15;
   p.pacemakers = 1;
   p.pacemaker_gain = 0.3;
-  p.dt = 0.2;
-  p.steps_per_row = 10;
-  p.warm_up_rows = 300;
-  p.a0 = 0.2;
-  p.b0 = 1.0;
   const History h = reaction_diffusion(p, 606);
   Image img;
   const Rgb shell = hex(0xF2DDD2), mauve = hex(0xDDB8AE), plum = hex(0x4B2027),
