@@ -188,6 +188,23 @@ TEST(ShellFile, SaveReproducesTheShippedFile) {
   EXPECT_EQ(files, 1u) << "no temporary file is left beside the saved one";
 }
 
+// Every shipped file loads, passes the checks and is in the writer's layout.
+TEST(ShellFile, ShippedFilesAreGoodAndInTheStableLayout) {
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(GALLERIES_DIR)) {
+    if (entry.path().extension() != ".toml") continue;
+    ++files;
+    SCOPED_TRACE(entry.path().filename().string());
+    Gallery g;
+    LoadError e;
+    ASSERT_TRUE(shell_file::load_gallery_file(entry.path().string(), g, e)) << e.text();
+    EXPECT_FALSE(g.shells.empty());
+    EXPECT_TRUE(shell_file::check_gallery(g).empty());
+    EXPECT_EQ(shell_file::save_gallery_text(g), read_text(entry.path().string()));
+  }
+  EXPECT_EQ(files, 11u) << "the gallery and ten presets";
+}
+
 // Random values across every key's range, awkward ones among them (negative
 // zero, the ends of each range, values with nine significant digits), come
 // back bit for bit.
