@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -26,9 +27,34 @@
 
 namespace shell_file {
 
+namespace {
+
+// Control characters as escapes, so that a message stays one line whatever
+// the file held (toml++ quotes the character it stopped at).
+std::string one_line(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (u < 0x20 || u == 0x7f) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", u);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string LoadError::text() const {
-  if (line <= 0) return file + ": " + message;
-  return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
+  if (line <= 0) return one_line(file) + ": " + one_line(message);
+  return one_line(file) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+         one_line(message);
 }
 
 namespace {
@@ -337,6 +363,66 @@ struct Reader {
   }
 };
 
+// Where a byte outside ASCII stands outside every string and comment: TOML
+// allows none there, and toml++ 3.3 must not see one, since its check for
+// non-ASCII white space reaches an unreachable point (undefined behaviour)
+// for most such characters. Strings and comments are followed as TOML
+// writes them; columns count characters. False when there is none.
+bool bare_non_ascii(std::string_view text, toml::source_position& at) {
+  enum { bare, comment, basic, literal, multi_basic, multi_literal } state = bare;
+  unsigned line = 1, column = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if ((c & 0xC0) != 0x80) ++column;
+    if (c == '\n') {
+      ++line;
+      column = 0;
+      if (state == comment || state == basic || state == literal) state = bare;
+      continue;
+    }
+    auto opens = [&](char quote) { return text.compare(i, 3, std::string(3, quote)) == 0; };
+    switch (state) {
+      case bare:
+        if (c >= 0x80) {
+          at = {line, column > 0 ? column : 1};
+          return true;
+        }
+        if (c == '#') state = comment;
+        else if (c == '"' && opens('"')) state = multi_basic, i += 2, column += 2;
+        else if (c == '"') state = basic;
+        else if (c == '\'' && opens('\'')) state = multi_literal, i += 2, column += 2;
+        else if (c == '\'') state = literal;
+        break;
+      case comment:
+        break;
+      case basic:
+        if (c == '\\') ++i, ++column;
+        else if (c == '"') state = bare;
+        break;
+      case literal:
+        if (c == '\'') state = bare;
+        break;
+      case multi_basic:
+      case multi_literal: {
+        const char quote = state == multi_basic ? '"' : '\'';
+        if (state == multi_basic && c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
+          ++i;
+          ++column;
+        } else if (c == quote && opens(quote)) {
+          // Up to two more quotes belong to the string before its end.
+          size_t end = i + 3;
+          while (end < text.size() && end < i + 5 && text[end] == quote) ++end;
+          column += unsigned(end - i - 1);
+          i = end - 1;
+          state = bare;
+        }
+        break;
+      }
+    }
+  }
+  return false;
+}
+
 std::vector<std::string> split_lines(std::string_view text) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -396,6 +482,13 @@ bool load_gallery_text(std::string_view text, const std::string& file, Gallery& 
                        LoadError& error) {
   if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
   error = LoadError{file, 0, 0, ""};
+  toml::source_position bare_at;
+  if (bare_non_ascii(text, bare_at)) {
+    error.line = int(bare_at.line);
+    error.column = int(bare_at.column);
+    error.message = "a character outside ASCII stands outside every string and comment";
+    return false;
+  }
   toml::parse_result parsed = toml::parse(text, std::string_view(file));
   if (!parsed) {
     const toml::parse_error& e = parsed.error();
