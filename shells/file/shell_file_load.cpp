@@ -278,7 +278,20 @@ struct Reader {
                                Shell& shell) {
     const toml::source_position at = table.source().begin;
     shell = Shell{};
-    // The generator first: it decides which numbers belong.
+    // A key no shell has is named first, wherever it stands: a typo is the
+    // likeliest fault, and it may be the generator's own key.
+    std::vector<std::string> every_key = {"name", "generator", "texture", "translate", "inner"};
+    for (const char* g : {"spiral", "modulated", "two-part"}) {
+      shells::ShellGenerator known;
+      generator_of_name(g, known);
+      for (const NumberKey* k : detail::generator_keys(known))
+        if (std::find(every_key.begin(), every_key.end(), k->name) == every_key.end())
+          every_key.push_back(k->name);
+    }
+    for (const auto& [name, key_at, value] : in_file_order(table))
+      if (std::find(every_key.begin(), every_key.end(), name) == every_key.end())
+        return unknown_key(name, key_at, every_key);
+    // Then the generator: it decides which numbers belong.
     const toml::node* generator = table.get("generator");
     if (!generator) return Failure{at, "missing key 'generator' (spiral, modulated or two-part)"};
     std::string generator_text;
@@ -363,61 +376,56 @@ struct Reader {
   }
 };
 
-// Where a byte outside ASCII stands outside every string and comment: TOML
-// allows none there, and toml++ 3.3 must not see one, since its check for
-// non-ASCII white space reaches an unreachable point (undefined behaviour)
-// for most such characters. Strings and comments are followed as TOML
-// writes them; columns count characters. False when there is none.
-bool bare_non_ascii(std::string_view text, toml::source_position& at) {
-  enum { bare, comment, basic, literal, multi_basic, multi_literal } state = bare;
+// Where a byte outside ASCII could stand outside every string and comment:
+// TOML allows none there, and toml++ 3.3 must not see one, since its check
+// for non-ASCII white space reaches an unreachable point (undefined
+// behaviour) for most such characters. Single-line strings and comments are
+// followed as TOML writes them (toml++ stops at its first error, so only the
+// text before one matters). A shell file needs no multi-line string, and the
+// runs of quotes around one are read differently by different readers: from
+// the first triple quote on, every byte outside ASCII is refused. Columns
+// count characters. False when there is none.
+bool bare_non_ascii(std::string_view text, toml::source_position& at, bool& after_multiline) {
+  enum { bare, comment, basic, literal } state = bare;
+  bool strict = false;
   unsigned line = 1, column = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if ((c & 0xC0) != 0x80) ++column;
+    if (c >= 0x80 && (state == bare || strict)) {
+      at = {line, column > 0 ? column : 1};
+      after_multiline = strict;
+      return true;
+    }
     if (c == '\n') {
       ++line;
       column = 0;
-      if (state == comment || state == basic || state == literal) state = bare;
+      state = bare;
       continue;
     }
-    auto opens = [&](char quote) { return text.compare(i, 3, std::string(3, quote)) == 0; };
     switch (state) {
       case bare:
-        if (c >= 0x80) {
-          at = {line, column > 0 ? column : 1};
-          return true;
+        if (c == '#') {
+          state = comment;
+        } else if (c == '"' || c == '\'') {
+          if (text.compare(i, 3, std::string(3, char(c))) == 0) strict = true;
+          state = c == '"' ? basic : literal;
         }
-        if (c == '#') state = comment;
-        else if (c == '"' && opens('"')) state = multi_basic, i += 2, column += 2;
-        else if (c == '"') state = basic;
-        else if (c == '\'' && opens('\'')) state = multi_literal, i += 2, column += 2;
-        else if (c == '\'') state = literal;
         break;
       case comment:
         break;
       case basic:
-        if (c == '\\') ++i, ++column;
-        else if (c == '"') state = bare;
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
+          ++i;
+          if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
+          if (static_cast<unsigned char>(text[i]) >= 0x80) strict = true;
+        } else if (c == '"') {
+          state = bare;
+        }
         break;
       case literal:
         if (c == '\'') state = bare;
         break;
-      case multi_basic:
-      case multi_literal: {
-        const char quote = state == multi_basic ? '"' : '\'';
-        if (state == multi_basic && c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
-          ++i;
-          ++column;
-        } else if (c == quote && opens(quote)) {
-          // Up to two more quotes belong to the string before its end.
-          size_t end = i + 3;
-          while (end < text.size() && end < i + 5 && text[end] == quote) ++end;
-          column += unsigned(end - i - 1);
-          i = end - 1;
-          state = bare;
-        }
-        break;
-      }
     }
   }
   return false;
@@ -483,10 +491,14 @@ bool load_gallery_text(std::string_view text, const std::string& file, Gallery& 
   if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
   error = LoadError{file, 0, 0, ""};
   toml::source_position bare_at;
-  if (bare_non_ascii(text, bare_at)) {
+  bool after_multiline = false;
+  if (bare_non_ascii(text, bare_at, after_multiline)) {
     error.line = int(bare_at.line);
     error.column = int(bare_at.column);
-    error.message = "a character outside ASCII stands outside every string and comment";
+    error.message = after_multiline
+                        ? "a character outside ASCII after a multi-line string (shell files take "
+                          "such characters only in one-line strings and in comments)"
+                        : "a character outside ASCII stands outside every string and comment";
     return false;
   }
   toml::parse_result parsed = toml::parse(text, std::string_view(file));
