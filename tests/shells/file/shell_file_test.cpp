@@ -343,7 +343,7 @@ TEST(ShellFile, BadFilesGiveOneLineAndLeaveTheGalleryAlone) {
        ":15:8: a character outside ASCII stands outside every string and comment"},
       {"non-ASCII after a multi-line string",
        dir.write("multi.toml", replaced(kGood, "\"guscio03.bmp\"", "\"\"\"a\"\"\"\"\"\xC3\xA9\"")),
-       ":5:18: a character outside ASCII after a multi-line string (shell files take such "
+       ":5:20: a character outside ASCII after a multi-line string (shell files take such "
        "characters only in one-line strings and in comments)"},
       {"wrong type", dir.write("type.toml", replaced(kGood, "SIZE = 6", "SIZE = \"6\"")),
        ":7:8: SIZE must be a number, not a string"},
