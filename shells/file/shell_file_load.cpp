@@ -381,35 +381,46 @@ struct Reader {
 // for non-ASCII white space reaches an unreachable point (undefined
 // behaviour) for most such characters. Single-line strings and comments are
 // followed as TOML writes them (toml++ stops at its first error, so only the
-// text before one matters). A shell file needs no multi-line string, and the
-// runs of quotes around one are read differently by different readers: from
-// the first triple quote on, every byte outside ASCII is refused. Columns
-// count characters. False when there is none.
-bool bare_non_ascii(std::string_view text, toml::source_position& at, bool& after_multiline) {
+// text before one matters). Anything that another reader could take
+// otherwise switches to refusing every byte outside ASCII from there on: a
+// triple quote (a shell file needs no multi-line string), a quote that does
+// not begin a value or key (toml++ reads "0b1_"..." as one word), a '#'
+// glued to a word. Columns count characters. False when there is none.
+bool bare_non_ascii(std::string_view text, toml::source_position& at, bool& strict) {
   enum { bare, comment, basic, literal } state = bare;
-  bool strict = false;
+  strict = false;
   unsigned line = 1, column = 0;
+  char before_token = '\n';  // the last character before this one, spaces aside, in bare text
+  char before = '\n';        // the character right before this one
   for (size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if ((c & 0xC0) != 0x80) ++column;
     if (c >= 0x80 && (state == bare || strict)) {
       at = {line, column > 0 ? column : 1};
-      after_multiline = strict;
       return true;
     }
     if (c == '\n') {
       ++line;
       column = 0;
       state = bare;
+      before = before_token = '\n';
       continue;
     }
     switch (state) {
       case bare:
         if (c == '#') {
+          if (before != ' ' && before != '\t' && before != '\n' && before != '"' &&
+              before != '\'' && before != ']' && before != '}')
+            strict = true;
           state = comment;
         } else if (c == '"' || c == '\'') {
           if (text.compare(i, 3, std::string(3, char(c))) == 0) strict = true;
+          if (before_token != '\n' && before_token != '=' && before_token != '[' &&
+              before_token != ',' && before_token != '{')
+            strict = true;
           state = c == '"' ? basic : literal;
+        } else if (c != ' ' && c != '\t') {
+          before_token = char(c);
         }
         break;
       case comment:
@@ -421,12 +432,17 @@ bool bare_non_ascii(std::string_view text, toml::source_position& at, bool& afte
           if (static_cast<unsigned char>(text[i]) >= 0x80) strict = true;
         } else if (c == '"') {
           state = bare;
+          before_token = '"';
         }
         break;
       case literal:
-        if (c == '\'') state = bare;
+        if (c == '\'') {
+          state = bare;
+          before_token = '\'';
+        }
         break;
     }
+    before = char(c);
   }
   return false;
 }
@@ -496,8 +512,9 @@ bool load_gallery_text(std::string_view text, const std::string& file, Gallery& 
     error.line = int(bare_at.line);
     error.column = int(bare_at.column);
     error.message = after_multiline
-                        ? "a character outside ASCII after a multi-line string (shell files take "
-                          "such characters only in one-line strings and in comments)"
+                        ? "a character outside ASCII after a multi-line string, a quote inside a "
+                          "word or a '#' glued to one (shell files take such characters only in "
+                          "one-line strings and comments)"
                         : "a character outside ASCII stands outside every string and comment";
     return false;
   }

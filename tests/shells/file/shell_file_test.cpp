@@ -343,8 +343,14 @@ TEST(ShellFile, BadFilesGiveOneLineAndLeaveTheGalleryAlone) {
        ":15:8: a character outside ASCII stands outside every string and comment"},
       {"non-ASCII after a multi-line string",
        dir.write("multi.toml", replaced(kGood, "\"guscio03.bmp\"", "\"\"\"a\"\"\"\"\"\xC3\xA9\"")),
-       ":5:20: a character outside ASCII after a multi-line string (shell files take such "
-       "characters only in one-line strings and in comments)"},
+       ":5:20: a character outside ASCII after a multi-line string, a quote inside a word or a "
+       "'#' glued to one (shell files take such characters only in one-line strings and "
+       "comments)"},
+      {"non-ASCII after a quote inside a word",
+       dir.write("word.toml", replaced(kGood, "SIZE = 6", "SIZE = 0b1_\"\\U\xC3\xA9\"")),
+       ":7:15: a character outside ASCII after a multi-line string, a quote inside a word or a "
+       "'#' glued to one (shell files take such characters only in one-line strings and "
+       "comments)"},
       {"wrong type", dir.write("type.toml", replaced(kGood, "SIZE = 6", "SIZE = \"6\"")),
        ":7:8: SIZE must be a number, not a string"},
       {"float for a count", dir.write("count.toml", replaced(kGood, "NUMLINE = 20", "NUMLINE = 20.0")),
