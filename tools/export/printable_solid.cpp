@@ -6,7 +6,8 @@
 //     smaller value voxel by voxel.
 //  2. The zero iso-surface with adaptive meshing: flat stretches of wall get
 //     few, large polygons, curved ones keep the voxel's detail.
-//  3. Cleaning: quads split into triangles along their shorter diagonal,
+//  3. Cleaning: quads split into triangles along the diagonal that keeps
+//     them flattest,
 //     triangles that lost an edge to adaptivity dropped, and every connected
 //     piece but the one of largest volume removed: tiny islands where sheets
 //     nearly touch, and the closed voids that a wall folding onto itself
@@ -50,8 +51,52 @@ uint32_t find_root(std::vector<uint32_t>& parent, uint32_t i) {
   return i;
 }
 
+// Adaptive meshing places a merged cell's vertex where its edge crossings
+// average out, which now and then lies outside the fan of triangles around
+// it: the fan folds over itself (triangles facing against their neighbours,
+// overlapping with no thickness between). Such a vertex goes to the middle
+// of its neighbours, which unfolds the fan; a few passes settle chains of
+// them. Only positions change, so the mesh stays closed.
+void unfold(std::vector<openvdb::Vec3s>& points, const std::vector<uint32_t>& triangles) {
+  const size_t n = points.size();
+  std::vector<uint32_t> first(n + 1, 0);  // the triangles around each vertex, CSR
+  for (uint32_t v : triangles) ++first[v + 1];
+  for (size_t i = 0; i < n; ++i) first[i + 1] += first[i];
+  std::vector<uint32_t> around(triangles.size()), fill(first.begin(), first.end() - 1);
+  for (size_t i = 0; i < triangles.size(); ++i) around[fill[triangles[i]]++] = uint32_t(i / 3);
+  auto normal = [&](uint32_t t) {
+    const openvdb::Vec3d a(points[triangles[3 * t]]), b(points[triangles[3 * t + 1]]),
+        c(points[triangles[3 * t + 2]]);
+    return (b - a).cross(c - a);
+  };
+  for (int pass = 0; pass < 8; ++pass) {
+    size_t moved = 0;
+    for (uint32_t v = 0; v < n; ++v) {
+      if (first[v] == first[v + 1]) continue;
+      openvdb::Vec3d sum(0.0);
+      for (uint32_t k = first[v]; k < first[v + 1]; ++k) sum += normal(around[k]);
+      bool folded = false;
+      for (uint32_t k = first[v]; k < first[v + 1] && !folded; ++k)
+        folded = normal(around[k]).dot(sum) <= 0;
+      if (!folded) continue;
+      openvdb::Vec3d middle(0.0);
+      int count = 0;
+      for (uint32_t k = first[v]; k < first[v + 1]; ++k)
+        for (int j = 0; j < 3; ++j) {
+          const uint32_t w = triangles[3 * around[k] + j];
+          if (w == v) continue;
+          middle += openvdb::Vec3d(points[w]);
+          ++count;
+        }
+      points[v] = openvdb::Vec3s(middle / double(count));
+      ++moved;
+    }
+    if (!moved) break;
+  }
+}
+
 // Step 3 on the mesher's output.
-void clean(const std::vector<openvdb::Vec3s>& points, const std::vector<openvdb::Vec3I>& tris,
+void clean(std::vector<openvdb::Vec3s>& points, const std::vector<openvdb::Vec3I>& tris,
            const std::vector<openvdb::Vec4I>& quads, SolidResult& result) {
   std::vector<uint32_t> triangles;
   triangles.reserve(3 * (tris.size() + 2 * quads.size()));
@@ -61,9 +106,20 @@ void clean(const std::vector<openvdb::Vec3s>& points, const std::vector<openvdb:
   };
   for (const openvdb::Vec3I& t : tris) add(t[0], t[1], t[2]);
   for (const openvdb::Vec4I& q : quads) {
-    const double d02 = (points[q[0]] - points[q[2]]).lengthSqr();
-    const double d13 = (points[q[1]] - points[q[3]]).lengthSqr();
-    if (d02 <= d13) {
+    // An adaptive quad may be bent or concave: of its two diagonals, the one
+    // whose two triangles face most alike keeps it from folding over itself.
+    const openvdb::Vec3d p[4] = {openvdb::Vec3d(points[q[0]]), openvdb::Vec3d(points[q[1]]),
+                                 openvdb::Vec3d(points[q[2]]), openvdb::Vec3d(points[q[3]])};
+    auto normal = [&](int a, int b, int c) { return (p[b] - p[a]).cross(p[c] - p[a]); };
+    auto agreement = [](const openvdb::Vec3d& m, const openvdb::Vec3d& n) {
+      const double l = m.length() * n.length();
+      return l > 0 ? m.dot(n) / l : -1.0;
+    };
+    const double along02 = agreement(normal(0, 1, 2), normal(0, 2, 3));
+    const double along13 = agreement(normal(0, 1, 3), normal(1, 2, 3));
+    const bool use02 = along02 != along13 ? along02 > along13
+                                          : (p[0] - p[2]).lengthSqr() <= (p[1] - p[3]).lengthSqr();
+    if (use02) {
       add(q[0], q[1], q[2]);
       add(q[0], q[2], q[3]);
     } else {
@@ -71,6 +127,8 @@ void clean(const std::vector<openvdb::Vec3s>& points, const std::vector<openvdb:
       add(q[1], q[2], q[3]);
     }
   }
+
+  unfold(points, triangles);
 
   // Pieces: vertices joined by the triangles' edges.
   std::vector<uint32_t> parent(points.size());
