@@ -22,10 +22,10 @@ double peak_rss_mb() {
 }
 
 // One whole print job; adds each step's seconds to `steps`.
-void print_once(const shell_export::PrintOptions& o, benchmark::State& state, double steps[4],
-                size_t& triangles, size_t& removed) {
+void print_once(const shell_file::DrawList& list, bool plate, const shell_export::PrintOptions& o,
+                benchmark::State& state, double steps[4], size_t& triangles, size_t& removed) {
   const Clock::time_point start = Clock::now();
-  printable_solid::SolidInput input = shell_export::print_input(o);
+  printable_solid::SolidInput input = shell_export::print_input(list, plate, o);
   Clock::time_point mark = Clock::now();
   steps[0] += std::chrono::duration<double>(mark - start).count();
   int current = 0;
@@ -48,10 +48,19 @@ void print_once(const shell_export::PrintOptions& o, benchmark::State& state, do
   removed = solid.removed_pieces;
 }
 
-void run(benchmark::State& state, const shell_export::PrintOptions& o) {
+// The built-in gallery's draw `draw`, or with 0 the whole gallery on its
+// plate.
+void run(benchmark::State& state, int draw, const shell_export::PrintOptions& o) {
+  const shell_file::Gallery gallery = shell_file::builtin_gallery();
+  shell_file::DrawList list = shell_file::to_draw_list(gallery);
+  std::string error;
+  if (draw && !shell_file::select_draws(gallery, std::to_string(draw), list, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   double steps[4] = {};
   size_t triangles = 0, removed = 0;
-  for (auto _ : state) print_once(o, state, steps, triangles, removed);
+  for (auto _ : state) print_once(list, draw == 0, o, state, steps, triangles, removed);
   const double n = double(state.iterations());
   state.counters["surfaces_s"] = steps[0] / n;
   state.counters["field_s"] = steps[1] / n;
@@ -66,9 +75,8 @@ void run(benchmark::State& state, const shell_export::PrintOptions& o) {
 // hundredths (0: one quad per voxel face).
 void BM_PrintOneShell(benchmark::State& state) {
   shell_export::PrintOptions o;
-  o.draw = int(state.range(0));
   o.adaptivity = double(state.range(1)) / 100;
-  run(state, o);
+  run(state, int(state.range(0)), o);
 }
 BENCHMARK(BM_PrintOneShell)
     ->ArgNames({"draw", "adaptivity"})
@@ -81,7 +89,7 @@ BENCHMARK(BM_PrintOneShell)
 void BM_PrintGalleryPlate(benchmark::State& state) {
   shell_export::PrintOptions o;
   o.adaptivity = double(state.range(0)) / 100;
-  run(state, o);
+  run(state, 0, o);
 }
 BENCHMARK(BM_PrintGalleryPlate)->ArgName("adaptivity")->Arg(30)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -175,6 +175,34 @@ TEST(Print, ThreeMfHoldsTheSameSolidInMillimetres) {
   EXPECT_EQ(objects, 1u) << model.out.substr(0, 2000);
 }
 
+// Shells from a shell file: the shipped gallery file prints the same bytes
+// as the built-in gallery, and a shell named from a preset prints both its
+// surfaces as one body that the slicer accepts.
+TEST(Print, ShellFilesAndNamedShells) {
+  TempFolder dir;
+  const std::string job = "--print --height 30 --detail 0.3 ";
+  const std::string builtin = dir / "builtin.stl", from_file = dir / "file.stl";
+  ASSERT_EQ(print_to("--shell 12 " + job + quoted(builtin), dir).status, 0);
+  ASSERT_EQ(print_to("--gallery " + quoted(GALLERIES_DIR "/gallery.toml") + " --shell 12 " + job +
+                         quoted(from_file),
+                     dir)
+                .status,
+            0);
+  EXPECT_EQ(export_files::read_text(builtin), export_files::read_text(from_file));
+
+  const std::string horn = dir / "horn.stl";
+  const Result r = print_to("--gallery " + quoted(GALLERIES_DIR "/horn.toml") +
+                                " --shell horn --print --height 40 --detail 0.2 " + quoted(horn),
+                            dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(": horn, "), std::string::npos) << r.out;
+  check_solid(horn, 40, 1.2, dir);
+
+  const Result unknown = print_to("--shell no-such-shell " + job + quoted(dir / "x.stl"), dir);
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err_lines().size(), 1u) << unknown.err;
+}
+
 // Bad sizes are refused before any work, in one line, with status 2, and
 // leave nothing behind.
 TEST(Print, BadOptionsAreRefusedInOneLine) {

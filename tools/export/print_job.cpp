@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
-#include "shells/gallery_shells.h"
 #include "shells/mesh_output.h"
 
 namespace shell_export {
@@ -36,21 +36,19 @@ struct Bounds {
 
 // One draw's surface in gallery units, placed as the program places it.
 struct PlacedDraw {
-  int shell = 0;  // the shell it belongs to (its outer and inner draws share one)
+  int shell = 0;  // the shell it belongs to (its outer and inner surfaces share one)
   std::vector<double> positions;
   std::vector<uint32_t> triangles;
 };
 
-std::vector<PlacedDraw> placed_draws(int draw) {
+std::vector<PlacedDraw> placed_draws(const shell_file::DrawList& list) {
   std::vector<PlacedDraw> draws;
-  int shell = 0;
-  for (const shells::GalleryDraw& d : shells::kGalleryDraws) {
-    if (d.slot != 0) ++shell;  // the inner surface is the one drawn with slot 0
-    if (draw != 0 && d.draw != draw) continue;
+  for (size_t k = 0; k < list.draws.size(); ++k) {
+    const shells::GalleryDraw& d = list.draws[k];
     shells::ShellMesh mesh;
     shells::build_shell_mesh(d.shape, mesh);
     PlacedDraw p;
-    p.shell = shell;
+    p.shell = k < list.sources.size() ? list.sources[k].shell : int(k);
     shells::append_strip_triangles(mesh, p.triangles);
     p.positions.resize(mesh.positions.size());
     const double t[3] = {d.x, d.y, d.z};
@@ -94,16 +92,17 @@ bool check_print_options(const PrintOptions& o, std::string& error) {
   return true;
 }
 
-SolidInput print_input(const PrintOptions& o) {
-  std::vector<PlacedDraw> draws = placed_draws(o.draw);
-  const bool plate = o.draw == 0;
+SolidInput print_input(const shell_file::DrawList& list, bool plate, const PrintOptions& o) {
+  std::vector<PlacedDraw> draws = placed_draws(list);
   if (plate) {
     // Each shell stands on the floor: its lowest point moved to the floor's
     // plane, so that its wall sinks half a wall into the plate and fuses.
-    std::vector<double> lowest(shells::kGalleryDrawCount + 1, DBL_MAX);
+    std::map<int, double> lowest;
     for (const PlacedDraw& d : draws)
-      for (size_t i = 1; i < d.positions.size(); i += 3)
-        lowest[d.shell] = std::min(lowest[d.shell], d.positions[i]);
+      for (size_t i = 1; i < d.positions.size(); i += 3) {
+        auto it = lowest.emplace(d.shell, d.positions[i]).first;
+        it->second = std::min(it->second, d.positions[i]);
+      }
     for (PlacedDraw& d : draws)
       for (size_t i = 1; i < d.positions.size(); i += 3) d.positions[i] -= lowest[d.shell];
   }

@@ -6,12 +6,12 @@
 
 #include <string>
 
+#include "shells/file/shell_file.h"
 #include "tools/export/printable_solid.h"
 
 namespace shell_export {
 
 struct PrintOptions {
-  int draw = 0;          // gallery draw 1..19, 0 for the whole gallery on its plate
   double height = 80;    // the solid's largest extent, mm
   double wall = 1.2;     // wall thickness, mm
   double detail = 0.1;   // voxel size, mm
@@ -25,10 +25,12 @@ inline constexpr double kMaxJobBytes = 4e9;    // the distance field's memory at
 // False with the one line to report when a number is out of its range.
 bool check_print_options(const PrintOptions& options, std::string& error);
 
-// The surfaces of the draw (or of the whole gallery, each shell lowered onto
-// the floor, and the floor as the base plate) in millimetres: the gallery's
-// +Y becomes +Z, and the scale makes the solid's largest extent --height.
-printable_solid::SolidInput print_input(const PrintOptions& options);
+// The surfaces of the listed draws in millimetres (with `plate`, each shell
+// lowered onto the floor and the floor as the base plate under them): the
+// gallery's +Y becomes +Z, and the scale makes the solid's largest extent
+// --height.
+printable_solid::SolidInput print_input(const shell_file::DrawList& list, bool plate,
+                                        const PrintOptions& options);
 
 // False with the one line to report when the job would need more memory
 // than kMaxJobBytes.
