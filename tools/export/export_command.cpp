@@ -298,7 +298,7 @@ int print_solid(const Arguments& a, const shell_file::Gallery& gallery,
     std::fprintf(err, "shell-export: %s\n", error.c_str());
     return 1;
   }
-  std::fprintf(out, "%s: %s, %zu triangles, %g mm high, wall %g mm; %zu piece%s removed\n",
+  std::fprintf(out, "%s: %s, %zu triangles, %g mm at its largest, wall %g mm; %zu piece%s removed\n",
                a.output.c_str(), name.c_str(), solid.mesh.triangle_count(), o.height, o.wall,
                solid.removed_pieces, solid.removed_pieces == 1 ? "" : "s");
   return 0;
