@@ -239,7 +239,8 @@ TEST(Print, BadOptionsAreRefusedInOneLine) {
 // same.
 TEST(Print, ProgressBarOnlyOnATerminal) {
   TempFolder dir;
-  const std::string job = quoted(EXPORTER) + " --shell 5 --print --height 20 --detail 0.3 ";
+  // A detail of exactly a third of the wall is allowed.
+  const std::string job = quoted(EXPORTER) + " --shell 5 --print --height 20 --wall 1.2 --detail 0.4 ";
   const Result r = run("script -qec " + quoted(job + quoted(dir / "tty.stl") + " >/dev/null") +
                            " /dev/null",
                        dir);

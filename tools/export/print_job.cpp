@@ -79,7 +79,8 @@ bool check_print_options(const PrintOptions& o, std::string& error) {
     error = "--detail needs a voxel size in mm above 0, not " + mm(o.detail);
     return false;
   }
-  if (o.detail > o.wall / 3) {
+  // A third of the wall is allowed as typed: 1.2 / 3 comes out a hair under 0.4.
+  if (o.detail > o.wall / 3 * (1 + 1e-9)) {
     error = "--detail " + mm(o.detail) + " is coarser than a third of the wall (" +
             mm(o.wall / 3) + " mm), too coarse to keep the wall's thickness";
     return false;
