@@ -101,7 +101,8 @@ bool parse(int argc, const char* const* argv, Arguments& a, bool& help, std::str
       a.print = true;
       continue;
     }
-    if (name == "--height" || name == "--wall" || name == "--detail") {
+    const bool print_size = name == "--height" || name == "--wall" || name == "--detail";
+    if (print_size || name == "--shell" || name == "--textures" || name == "--gallery") {
       if (!inline_value) {
         if (i + 1 >= argc) {
           error = name + " needs a value";
@@ -109,24 +110,15 @@ bool parse(int argc, const char* const* argv, Arguments& a, bool& help, std::str
         }
         value = argv[++i];
       }
-      PrintOptions& o = a.print_options;
-      double& target = name == "--height" ? o.height : name == "--wall" ? o.wall : o.detail;
-      if (!parse_mm(value, target)) {
-        error = name + " needs a length in mm, not '" + value + "'";
-        return false;
-      }
-      a.print_sizes_given = true;
-      continue;
-    }
-    if (name == "--shell" || name == "--textures" || name == "--gallery") {
-      if (!inline_value) {
-        if (i + 1 >= argc) {
-          error = name + " needs a value";
+      if (print_size) {
+        PrintOptions& o = a.print_options;
+        double& target = name == "--height" ? o.height : name == "--wall" ? o.wall : o.detail;
+        if (!parse_mm(value, target)) {
+          error = name + " needs a length in mm, not '" + value + "'";
           return false;
         }
-        value = argv[++i];
-      }
-      if (name == "--shell") {
+        a.print_sizes_given = true;
+      } else if (name == "--shell") {
         a.shell = value;
         a.have_shell = true;
       } else if (name == "--gallery") {
