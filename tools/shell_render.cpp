@@ -32,7 +32,8 @@ const char* const USAGE =
     "  --yrot DEG      view turned about Y, degrees (default 0)\n"
     "  --depth D       view moved away by D scene units (default 0; negative: nearer)\n"
     "  --textures DIR  folder holding the eight shell textures (default: here)\n"
-    "  --help          this text\n";
+    "  --help          this text\n"
+    "  --version       the program's name and version\n";
 
 namespace {
 
@@ -156,6 +157,10 @@ bool parse_arguments(int argc, const char* const* argv, Options* options, std::s
       o.help = true;
       continue;
     }
+    if (arg == "--version") {
+      o.version = true;
+      continue;
+    }
     // "--name value" or "--name=value".
     std::string name = arg, value;
     const size_t equals = arg.find('=');
@@ -187,6 +192,7 @@ bool parse_arguments(int argc, const char* const* argv, Options* options, std::s
         return false;
       }
       o.textures = value;
+      o.textures_given = true;
     } else {
       float* target = name == "--xrot" ? &o.xrot : name == "--yrot" ? &o.yrot : &o.depth;
       if (!parse_number(value, target)) {
@@ -195,11 +201,11 @@ bool parse_arguments(int argc, const char* const* argv, Options* options, std::s
       }
     }
   }
-  if (!o.help && !have_output) {
+  if (!o.help && !o.version && !have_output) {
     *error = "no output file given (see --help)";
     return false;
   }
-  if (!o.help && (o.output.back() == '/' || tool_files::name_of(o.output) == "." ||
+  if (!o.help && !o.version && (o.output.back() == '/' || tool_files::name_of(o.output) == "." ||
                   tool_files::name_of(o.output) == "..")) {
     *error = "output '" + o.output + "' names a folder, not a file";
     return false;

@@ -14,8 +14,9 @@ struct Options {
   float xrot = 0, yrot = 0, depth = 0;
   // Where the eight textures are read from.
   std::string textures = ".";
+  bool textures_given = false;  // --textures was on the command line
   std::string output;
-  bool help = false;
+  bool help = false, version = false;
 };
 
 // The largest side of a picture, in pixels.

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "shells/gallery_shells.h"
+#include "demo/gallery_start.h"
 #include "tools/common/atomic_file.h"
+#include "tools/common/installed_data.h"
 #include "tools/export/gallery_model.h"
 #include "tools/export/glb_writer.h"
 #include "tools/export/obj_writer.h"
@@ -30,13 +32,15 @@ const char* const USAGE =
     "                  with its floor)\n"
     "  --textures DIR  folder holding the program's BMP textures (default: the\n"
     "                  current folder); a missing texture leaves its material plain\n"
-    "  --help          this text\n";
+    "  --help          this text\n"
+    "  --version       the program's name and version\n";
 
 enum class Format { glb, obj };
 
 struct Arguments {
   int draw = 0;
   std::string textures = ".";
+  bool textures_given = false;
   std::string output;
   Format format = Format::glb;
 };
@@ -58,12 +62,18 @@ bool parse_draw(const char* text, int& draw) {
 
 // Parses the arguments; on failure `error` holds the one line to report.
 // `help` is set when --help was asked for.
-bool parse(int argc, const char* const* argv, Arguments& a, bool& help, std::string& error) {
+// `version` is set when --version was asked for.
+bool parse(int argc, const char* const* argv, Arguments& a, bool& help, bool& version,
+           std::string& error) {
   bool have_output = false;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       help = true;
+      return true;
+    }
+    if (arg == "--version") {
+      version = true;
       return true;
     }
     std::string value;
@@ -94,6 +104,7 @@ bool parse(int argc, const char* const* argv, Arguments& a, bool& help, std::str
           return false;
         }
         a.textures = value;
+        a.textures_given = true;
       }
       continue;
     }
@@ -166,15 +177,26 @@ bool export_model(const Arguments& a, const Model& model, std::string& error) {
 
 int run_export_command(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   Arguments a;
-  bool help = false;
+  bool help = false, version = false;
   std::string error;
-  if (!parse(argc, argv, a, help, error)) {
+  if (!parse(argc, argv, a, help, version, error)) {
     std::fprintf(err, "shell-export: %s\n", error.c_str());
     return 2;
   }
   if (help) {
     std::fputs(USAGE, out);
     return 0;
+  }
+  if (version) {
+    std::fputs("shell-export " SHELL_GALLERY_VERSION "\n", out);
+    return 0;
+  }
+  if (!a.textures_given) {
+    std::string note;
+    std::vector<const char*> files;
+    for (const gallery::GalleryTexture& t : gallery::kGalleryTextures) files.push_back(t.file);
+    a.textures = tool_files::default_texture_folder(files, &note);
+    if (!note.empty()) std::fprintf(err, "shell-export: %s\n", note.c_str());
   }
   std::vector<std::string> warnings;
   const Model model = build_model(a.draw, a.textures, warnings);
