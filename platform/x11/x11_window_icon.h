@@ -1,7 +1,7 @@
-// The program's icon on its top-level windows: the application icon of the
-// desktop's conventions (the window class's IDI_APPLICATION) is, on X, the
-// _NET_WM_ICON picture the window manager shows in title bars and task
-// lists. The picture is the launcher's icon, built into the backend.
+// The program's icon on its top-level windows: _NET_WM_ICON, the picture
+// the window manager shows in title bars and task lists, is the launcher's
+// icon, built into the backend. A window class with the generic application
+// icon (IDI_APPLICATION) keeps it; a class icon of its own replaces it.
 // Private to platform/x11/.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "tools/common/installed_data.h"
 
 #include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,7 +35,10 @@ std::string installed_data_folder() {
   // SHELL_GALLERY_BIN_TO_DATA is the installed bin folder's way to the data
   // folder, "../share/shell-gallery" with the usual folder names.
   const std::string folder = path.substr(0, slash + 1) + SHELL_GALLERY_BIN_TO_DATA;
-  return is_folder(folder) ? folder : "";
+  if (!is_folder(folder)) return "";
+  // Named plainly (/usr/share/shell-gallery, not /usr/bin/../share/...).
+  char plain[PATH_MAX];
+  return realpath(folder.c_str(), plain) ? std::string(plain) : folder;
 }
 
 std::string default_texture_folder(const std::vector<const char*>& files, std::string* note) {
