@@ -3,6 +3,7 @@
 // pixels as 0xAARRGGBB, rows top first. Run at build time, so the window's
 // icon is always the launcher's icon:
 //   window_icon_source OUTPUT.cpp NAMESPACE ARRAY PICTURE.png...
+// defines NAMESPACE::ARRAY, the numbers, and NAMESPACE::ARRAYLength, how many.
 #include <png.h>
 
 #include <cstdint>
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
                   unsigned(all[i]));
     text += number;
   }
-  text += "\n};\nextern const size_t " + std::string(argv[3]) + "_count = " +
+  text += "\n};\nextern const size_t " + std::string(argv[3]) + "Length = " +
           std::to_string(all.size()) + ";\n\n}\n";
   FILE* f = std::fopen(argv[1], "wb");
   if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size() ||
