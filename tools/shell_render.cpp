@@ -38,7 +38,8 @@ const char* const USAGE =
     "  --shell N|NAME  draw only draw N of the gallery, or both surfaces of the shell\n"
     "                  named NAME (default: every shell)\n"
     "  --textures DIR  folder holding the shell textures (default: here)\n"
-    "  --help          this text\n";
+    "  --help          this text\n"
+    "  --version       the program's name and version\n";
 
 namespace {
 
@@ -162,6 +163,10 @@ bool parse_arguments(int argc, const char* const* argv, Options* options, std::s
       o.help = true;
       continue;
     }
+    if (arg == "--version") {
+      o.version = true;
+      continue;
+    }
     // "--name value" or "--name=value".
     std::string name = arg, value;
     const size_t equals = arg.find('=');
@@ -202,6 +207,7 @@ bool parse_arguments(int argc, const char* const* argv, Options* options, std::s
         return false;
       }
       o.textures = value;
+      o.textures_given = true;
     } else {
       float* target = name == "--xrot" ? &o.xrot : name == "--yrot" ? &o.yrot : &o.depth;
       if (!parse_number(value, target)) {
@@ -210,11 +216,11 @@ bool parse_arguments(int argc, const char* const* argv, Options* options, std::s
       }
     }
   }
-  if (!o.help && !have_output) {
+  if (!o.help && !o.version && !have_output) {
     *error = "no output file given (see --help)";
     return false;
   }
-  if (!o.help && (o.output.back() == '/' || tool_files::name_of(o.output) == "." ||
+  if (!o.help && !o.version && (o.output.back() == '/' || tool_files::name_of(o.output) == "." ||
                   tool_files::name_of(o.output) == "..")) {
     *error = "output '" + o.output + "' names a folder, not a file";
     return false;

@@ -19,8 +19,9 @@ struct Options {
   std::string gallery;
   std::string shell;
   bool have_shell = false;
+  bool textures_given = false;  // --textures was on the command line
   std::string output;
-  bool help = false;
+  bool help = false, version = false;
 };
 
 // The largest side of a picture, in pixels.

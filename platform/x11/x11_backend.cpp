@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "platform/resource_objects.h"
+#include "platform/resources.h"
 #include "platform/window_backend.h"
 #include "platform/window_record.h"
 #include "platform/x11/glx_binding.h"
@@ -151,7 +152,10 @@ bool make_native(X11Connection* c, PlatformWindow* w, Visual* visual, int depth,
   c->windows[xw] = w;
   if (w->parent == nullptr) {
     write_top_level_properties(c, xw, describe(w, fullscreen));
-    if (w->window_class) {
+    // The generic application icon leaves the program's own icon, written
+    // with the other properties; a class icon of its own replaces it.
+    if (w->window_class &&
+        w->window_class->icon != LoadIconA(nullptr, MAKEINTRESOURCEA(IDI_APPLICATION))) {
       const CursorImage* icon = icon_image(w->window_class->icon);
       if (icon) x11_set_icon(w->native, *icon);
     }

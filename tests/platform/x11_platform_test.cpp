@@ -140,7 +140,8 @@ TEST_F(X11Platform, WindowedWindowHasTheRequestedDrawableSizeTitleAndFixedSize) 
   EXPECT_NE(props.find("program specified minimum size: 800 by 600"), std::string::npos) << props;
   EXPECT_NE(props.find("program specified maximum size: 800 by 600"), std::string::npos) << props;
   EXPECT_NE(props.find("WM_DELETE_WINDOW"), std::string::npos) << props;
-  EXPECT_NE(props.find("Icon (32 x 32)"), std::string::npos) << props;
+  // The generic application icon shows as the program's own, 48 pixels.
+  EXPECT_NE(props.find("Icon (48 x 48)"), std::string::npos) << props;
   EXPECT_EQ(props.find("_NET_WM_STATE_FULLSCREEN"), std::string::npos) << props;
 
   RECT client;

@@ -13,6 +13,8 @@
 
 #include "shells/file/shell_file.h"
 #include "shells/file/atomic_file.h"
+#include "demo/gallery_start.h"
+#include "tools/common/installed_data.h"
 #include "tools/export/gallery_model.h"
 #include "tools/export/glb_writer.h"
 #include "tools/export/obj_writer.h"
@@ -48,7 +50,8 @@ const char* const USAGE =
     "  --height MM     the solid's largest extent (default 80)\n"
     "  --wall MM       the wall thickness, at least 0.4 (default 1.2)\n"
     "  --detail MM     the voxel size, at most a third of the wall (default 0.1)\n"
-    "  --help          this text\n";
+    "  --help          this text\n"
+    "  --version       the program's name and version\n";
 
 enum class Format { glb, obj, stl, threemf };
 
@@ -57,6 +60,7 @@ struct Arguments {
   std::string shell;    // --shell: a draw number or a shell's name
   std::string gallery;  // --gallery: a shell file, "" for the built-in gallery
   std::string textures = ".";
+  bool textures_given = false;
   std::string output;
   Format format = Format::glb;
   bool print = false;
@@ -81,12 +85,18 @@ bool ends_with_nocase(const std::string& text, const char* suffix) {
 
 // Parses the arguments; on failure `error` holds the one line to report.
 // `help` is set when --help was asked for.
-bool parse(int argc, const char* const* argv, Arguments& a, bool& help, std::string& error) {
+// `version` is set when --version was asked for.
+bool parse(int argc, const char* const* argv, Arguments& a, bool& help, bool& version,
+           std::string& error) {
   bool have_output = false;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       help = true;
+      return true;
+    }
+    if (arg == "--version") {
+      version = true;
       return true;
     }
     std::string value;
@@ -133,6 +143,7 @@ bool parse(int argc, const char* const* argv, Arguments& a, bool& help, std::str
           return false;
         }
         a.textures = value;
+        a.textures_given = true;
       }
       continue;
     }
@@ -296,18 +307,33 @@ int print_solid(const Arguments& a, const shell_file::Gallery& gallery,
   return 0;
 }
 
+// With no --textures, the current folder, or the installed data folder when
+// the current one holds none of the program's textures (said in one line).
+void choose_texture_folder(Arguments& a, std::FILE* err) {
+  if (a.textures_given) return;
+  std::string note;
+  std::vector<const char*> files;
+  for (const gallery::GalleryTexture& t : gallery::kGalleryTextures) files.push_back(t.file);
+  a.textures = tool_files::default_texture_folder(files, &note);
+  if (!note.empty()) std::fprintf(err, "shell-export: %s\n", note.c_str());
+}
+
 }  // namespace
 
 int run_export_command(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   Arguments a;
-  bool help = false;
+  bool help = false, version = false;
   std::string error;
-  if (!parse(argc, argv, a, help, error)) {
+  if (!parse(argc, argv, a, help, version, error)) {
     std::fprintf(err, "shell-export: %s\n", error.c_str());
     return 2;
   }
   if (help) {
     std::fputs(USAGE, out);
+    return 0;
+  }
+  if (version) {
+    std::fputs("shell-export " SHELL_GALLERY_VERSION "\n", out);
     return 0;
   }
   // The gallery: a shell file's problem is one line, FILE:LINE:COLUMN: what.
@@ -327,6 +353,7 @@ int run_export_command(int argc, const char* const* argv, std::FILE* out, std::F
     return 2;
   }
   if (a.print) return print_solid(a, gallery, list, out, err);
+  choose_texture_folder(a, err);
   std::vector<std::string> warnings;
   const Model model = build_model(list, !a.have_shell, a.textures, warnings);
   for (const std::string& w : warnings) std::fprintf(err, "shell-export: warning: %s\n", w.c_str());
