@@ -18,7 +18,7 @@
 #include "framework/render/window_size.h"
 #include "framework/window/window_lifecycle.h"
 #include "platform/egl/egl_backend.h"
-#include "tools/common/atomic_file.h"
+#include "shells/file/atomic_file.h"
 #include "tools/common/png_file.h"
 
 namespace shell_render {

@@ -10,7 +10,7 @@
 
 #include "shells/gallery_shells.h"
 #include "shells/mesh_output.h"
-#include "tools/common/atomic_file.h"
+#include "shells/file/atomic_file.h"
 #include "tools/export/gallery_model.h"
 #include "tools/export/glb_writer.h"
 #include "tools/export/texture_image.h"
