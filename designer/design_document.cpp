@@ -65,6 +65,7 @@ void Document::reset_history(const shell_file::Gallery& gallery) {
   pending_ = false;
   origins_ = gallery_.shells;
   load_error_.clear();
+  ++edits_;
 }
 
 void Document::start_new(const shell_file::Gallery& gallery) {
@@ -247,6 +248,8 @@ bool Document::recovery_waiting() const {
   shell_file::Gallery recovered;
   shell_file::LoadError e;
   if (!shell_file::load_gallery_file(recovery_path(), recovered, e)) return false;
+  // What is on disk is the file as loaded; the recovery file counts only
+  // when it holds something else.
   return shell_file::save_gallery_text(recovered) != shell_file::save_gallery_text(gallery_);
 }
 

@@ -46,6 +46,8 @@ class Document {
   bool open(const std::string& path, std::string& error);
 
   const shell_file::Gallery& gallery() const { return gallery_; }
+  // Changes whenever the shells shown change (edit, undo, redo, reload).
+  std::uint64_t version() const { return edits_; }
   // Replaces the gallery with an edited one when it passes the file's checks
   // (the change is then pending); otherwise leaves it and gives the first
   // problem in words. `commit_now` makes it a step at once (a button), else

@@ -14,6 +14,7 @@
   GL_ENTRY(void, glNormal3fv, (const GLfloat* v), v[0], v[1], v[2])                        \
   GL_ENTRY(void, glTexCoord2f, (GLfloat s, GLfloat t), s, t)                               \
   GL_ENTRY(void, glColor3f, (GLfloat r, GLfloat g, GLfloat b), r, g, b)                    \
+  GL_ENTRY(void, glColor3ub, (GLubyte r, GLubyte g, GLubyte b), r, g, b)                   \
   GL_ENTRY(void, glColor4f, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), r, g, b, a)      \
   GL_ENTRY(void, glMatrixMode, (GLenum mode), mode)                                        \
   GL_ENTRY(void, glLoadIdentity, (void))                                                   \

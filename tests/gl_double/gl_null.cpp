@@ -25,6 +25,7 @@ extern "C" void glGetIntegerv(GLenum pname, GLint* values) {
   for (int i = 0; i < n; ++i) values[i] = 0;
 }
 extern "C" void glGetTexEnviv(GLenum, GLenum, GLint* values) { values[0] = 0; }
+extern "C" void glReadPixels(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, GLvoid*) {}
 extern "C" void glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum,
                              const GLvoid*) {}
 extern "C" GLint gluBuild2DMipmaps(GLenum, GLint, GLsizei, GLsizei, GLenum, GLenum,

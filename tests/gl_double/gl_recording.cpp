@@ -168,6 +168,15 @@ extern "C" void glGetTexEnviv(GLenum target, GLenum pname, GLint* values) {
   values[0] = 0;
 }
 
+// Reading pixels back gives black.
+extern "C" void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+                             GLenum type, GLvoid* pixels) {
+  add("glReadPixels", {double(x), double(y), double(width), double(height), double(format),
+                       double(type)});
+  if (type == GL_UNSIGNED_BYTE && width > 0 && height > 0)
+    std::memset(pixels, 0, gl_record::image_bytes(width, height, format));
+}
+
 extern "C" void glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei width,
                              GLsizei height, GLint border, GLenum format, GLenum type,
                              const GLvoid* pixels) {
