@@ -439,11 +439,6 @@ PanelRequest draw_panel(PanelState& state, Document& document,
 
   // File and history.
   ImGui::Text("%s%s", document.display_name().c_str(), document.modified() ? " *" : "");
-  if (!document.load_error().empty()) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 0.4f, 0.4f, 1));
-    ImGui::TextWrapped("The file on disk does not load: %s", document.load_error().c_str());
-    ImGui::PopStyleColor();
-  }
   if (ImGui::Button("Save")) request = PanelRequest::kSave;
   ImGui::SameLine();
   if (!document.can_undo()) ImGui::BeginDisabled();
@@ -457,12 +452,20 @@ PanelRequest draw_panel(PanelState& state, Document& document,
   ImGui::InputText("##saveas", state.save_as_path, sizeof state.save_as_path);
   ImGui::SameLine();
   if (ImGui::Button("Save as") && state.save_as_path[0] != '\0') request = PanelRequest::kSaveAs;
-  if (!state.message.empty()) ImGui::TextWrapped("%s", state.message.c_str());
+  // Messages in a box of their own, so the widgets below never move.
+  ImGui::BeginChild("messages", ImVec2(0, ImGui::GetTextLineHeightWithSpacing() * 3 + 4), true);
+  if (!document.load_error().empty()) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 0.3f, 0.3f, 1));
+    ImGui::TextWrapped("The file on disk does not load: %s", document.load_error().c_str());
+    ImGui::PopStyleColor();
+  }
   if (!state.problem.empty()) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 0.6f, 0.2f, 1));
     ImGui::TextWrapped("%s", state.problem.c_str());
     ImGui::PopStyleColor();
   }
+  if (!state.message.empty()) ImGui::TextWrapped("%s", state.message.c_str());
+  ImGui::EndChild();
 
   if (ImGui::CollapsingHeader("Shells", ImGuiTreeNodeFlags_DefaultOpen)) {
     const Gallery& g = document.gallery();
