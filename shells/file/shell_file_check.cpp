@@ -129,7 +129,14 @@ std::string range_problem(const NumberKey& k, double value) {
   if (!std::isfinite(value))
     return std::string(k.name) + " must be a finite number, not " +
            (std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf");
-  if (value < k.min || value > k.max)
+  // Numbers other than counts are kept in single precision: the ends of the
+  // range are compared as the nearest singles, so that a value and its
+  // single-precision copy are judged alike.
+  const bool outside = k.is_count ? value < k.min || value > k.max
+                                  : !(std::fabs(value) < 3.4e38) ||
+                                        float(value) < float(k.min) ||
+                                        float(value) > float(k.max);
+  if (outside)
     return std::string(k.name) + " must be from " + number_text(k.min) + " to " +
            number_text(k.max) + ", not " + number_text(value);
   return "";
@@ -248,8 +255,10 @@ std::vector<Problem> check_gallery(const Gallery& gallery) {
     for (int side = 0; side < (shell.has_inner ? 2 : 1); ++side) {
       const bool inner = side == 1;
       const Surface& s = inner ? shell.inner : shell.outer;
-      if (inner && s.shape.generator != shell.outer.shape.generator)
+      if (inner && s.shape.generator != shell.outer.shape.generator) {
         add(true, "generator", "the inner surface must have the outer surface's generator");
+        continue;
+      }
       for (const NumberKey* k : detail::generator_keys(s.shape.generator)) {
         const std::string wrong = detail::range_problem(*k, detail::value_of(s.shape, *k));
         if (!wrong.empty()) add(inner, k->name, wrong);

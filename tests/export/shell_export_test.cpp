@@ -41,7 +41,7 @@ TEST(ShellExport, HelpTellsTheUsage) {
   TempFolder dir;
   const Result r = export_to("--help", dir);
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("usage: shell-export [--shell N] [--textures DIR] OUTPUT"),
+  EXPECT_NE(r.out.find("usage: shell-export [--gallery FILE] [--shell N|NAME] [--textures DIR] OUTPUT"),
             std::string::npos)
       << r.out;
   EXPECT_EQ(r.err, "");
@@ -57,11 +57,11 @@ TEST(ShellExport, BadArgumentsGiveOneLineAndWriteNothing) {
   } cases[] = {
       {"", "no OUTPUT"},
       {"--colour red " + out, "unknown option '--colour'"},
-      {"--shell 0 " + out, "from 1 to 19, not '0'"},
-      {"--shell 20 " + out, "from 1 to 19, not '20'"},
-      {"--shell -3 " + out, "from 1 to 19, not '-3'"},
-      {"--shell 5x " + out, "from 1 to 19, not '5x'"},
-      {"--shell= " + out, "from 1 to 19, not ''"},
+      {"--shell 0 " + out, "from 1 to 19 or the name of a shell, not '0'"},
+      {"--shell 20 " + out, "from 1 to 19 or the name of a shell, not '20'"},
+      {"--shell -3 " + out, "from 1 to 19 or the name of a shell, not '-3'"},
+      {"--shell 5x " + out, "from 1 to 19 or the name of a shell, not '5x'"},
+      {"--shell= " + out, "from 1 to 19 or the name of a shell, not ''"},
       {out + " --shell", "--shell needs a value"},
       {"--textures", "--textures needs a value"},
       {"--textures " + quoted(dir / "nowhere") + " " + out, "No such file or directory"},

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shells/gallery_shells.h"
+#include "shells/file/shell_file.h"
 #include "shells/file/atomic_file.h"
 #include "tools/export/gallery_model.h"
 #include "tools/export/glb_writer.h"
@@ -20,14 +20,18 @@ namespace shell_export {
 namespace {
 
 const char* const USAGE =
-    "usage: shell-export [--shell N] [--textures DIR] OUTPUT\n"
+    "usage: shell-export [--gallery FILE] [--shell N|NAME] [--textures DIR] OUTPUT\n"
     "\n"
     "Writes the shell gallery as a 3D model file.\n"
     "\n"
     "  OUTPUT          the file to write, ending in .glb (glTF 2.0 binary) or .obj\n"
     "                  (Wavefront OBJ, with an .mtl and the textures as PNG beside it)\n"
-    "  --shell N       only the gallery's draw N, 1 to 19 (default: the whole gallery\n"
-    "                  with its floor)\n"
+    "  --gallery FILE  the shells of a shell file (default: the built-in gallery);\n"
+    "                  see docs/shell-files.md\n"
+    "  --shell N|NAME  only draw N of the gallery (1 to 19 in the built-in one: each\n"
+    "                  shell is drawn once, or twice with its inner surface), or both\n"
+    "                  surfaces of the shell named NAME (default: every shell with\n"
+    "                  the floor)\n"
     "  --textures DIR  folder holding the program's BMP textures (default: the\n"
     "                  current folder); a missing texture leaves its material plain\n"
     "  --help          this text\n";
@@ -35,7 +39,9 @@ const char* const USAGE =
 enum class Format { glb, obj };
 
 struct Arguments {
-  int draw = 0;
+  bool have_shell = false;
+  std::string shell;    // --shell: a draw number or a shell's name
+  std::string gallery;  // --gallery: a shell file, "" for the built-in gallery
   std::string textures = ".";
   std::string output;
   Format format = Format::glb;
@@ -44,16 +50,6 @@ struct Arguments {
 bool ends_with_nocase(const std::string& text, const char* suffix) {
   const size_t n = std::strlen(suffix);
   return text.size() > n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
-}
-
-bool parse_draw(const char* text, int& draw) {
-  if (!*text) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(text, &end, 10);
-  if (errno || *end || value < 1 || value > shells::kGalleryDrawCount) return false;
-  draw = int(value);
-  return true;
 }
 
 // Parses the arguments; on failure `error` holds the one line to report.
@@ -74,7 +70,7 @@ bool parse(int argc, const char* const* argv, Arguments& a, bool& help, std::str
       value = arg.substr(arg.find('=') + 1);
       inline_value = true;
     }
-    if (name == "--shell" || name == "--textures") {
+    if (name == "--shell" || name == "--textures" || name == "--gallery") {
       if (!inline_value) {
         if (i + 1 >= argc) {
           error = name + " needs a value";
@@ -83,11 +79,14 @@ bool parse(int argc, const char* const* argv, Arguments& a, bool& help, std::str
         value = argv[++i];
       }
       if (name == "--shell") {
-        if (!parse_draw(value.c_str(), a.draw)) {
-          error = "--shell needs a gallery draw number from 1 to " +
-                  std::to_string(shells::kGalleryDrawCount) + ", not '" + value + "'";
+        a.shell = value;
+        a.have_shell = true;
+      } else if (name == "--gallery") {
+        if (value.empty()) {
+          error = "--gallery needs a shell file";
           return false;
         }
+        a.gallery = value;
       } else {
         if (value.empty()) {
           error = "--textures needs a folder";
@@ -176,8 +175,24 @@ int run_export_command(int argc, const char* const* argv, std::FILE* out, std::F
     std::fputs(USAGE, out);
     return 0;
   }
+  // The gallery: a shell file's problem is one line, FILE:LINE:COLUMN: what.
+  shell_file::Gallery gallery;
+  if (a.gallery.empty()) {
+    gallery = shell_file::builtin_gallery();
+  } else {
+    shell_file::LoadError load_error;
+    if (!shell_file::load_gallery_file(a.gallery, gallery, load_error)) {
+      std::fprintf(err, "%s\n", load_error.text().c_str());
+      return 2;
+    }
+  }
+  shell_file::DrawList list = shell_file::to_draw_list(gallery);
+  if (a.have_shell && !shell_file::select_draws(gallery, a.shell, list, error)) {
+    std::fprintf(err, "shell-export: --shell %s\n", error.c_str());
+    return 2;
+  }
   std::vector<std::string> warnings;
-  const Model model = build_model(a.draw, a.textures, warnings);
+  const Model model = build_model(list, !a.have_shell, a.textures, warnings);
   for (const std::string& w : warnings) std::fprintf(err, "shell-export: warning: %s\n", w.c_str());
   if (!export_model(a, model, error)) {
     std::fprintf(err, "shell-export: %s\n", error.c_str());
