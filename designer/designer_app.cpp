@@ -1,8 +1,10 @@
 #include "designer/designer_app.h"
 
 #include <GL/gl.h>
+#include <dirent.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <chrono>
 #include <cstdio>
@@ -30,7 +32,7 @@
 namespace designer {
 
 const char* const USAGE =
-    "usage: shell-designer [--textures DIR] [FILE.toml]\n"
+    "usage: shell-designer [--textures DIR] [--presets DIR] [FILE.toml]\n"
     "\n"
     "Edits a shell file live: the gallery as the program draws it, with a panel\n"
     "for every number of the selected shell, undo and redo, saving, live reload\n"
@@ -38,6 +40,8 @@ const char* const USAGE =
     "With no FILE it opens a new, unsaved copy of the shipped gallery.\n"
     "\n"
     "  --textures DIR  folder holding the BMP textures (default: the current one)\n"
+    "  --presets DIR   folder of preset shell files to add shells from (default:\n"
+    "                  ../galleries beside the texture folder, when there is one)\n"
     "  --help          this text\n"
     "  --version       the program's version\n"
     "\n"
@@ -55,12 +59,12 @@ bool parse_arguments(int argc, const char* const* argv, Options& options, std::s
       options.help = true;
     } else if (!files_only && a == "--version") {
       options.version = true;
-    } else if (!files_only && a == "--textures") {
+    } else if (!files_only && (a == "--textures" || a == "--presets")) {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        error = "--textures needs a folder";
+        error = a + " needs a folder";
         return false;
       }
-      options.textures = argv[++i];
+      (a == "--textures" ? options.textures : options.presets) = argv[++i];
     } else if (!files_only && a.size() > 1 && a[0] == '-') {
       error = "unknown option " + a + " (see --help)";
       return false;
@@ -109,6 +113,7 @@ class Designer {
 
  private:
   void open_window();
+  void load_presets();
   void load_textures(const shell_file::DrawList& list);
   void rebuild_scene();
   void pump();
@@ -141,6 +146,39 @@ class Designer {
   std::string shown_title_;
   std::string status_[kStatusParts];
 };
+
+// The shipped gallery's shells, then those of every preset file, in name
+// order. A preset file that does not load is skipped with a warning.
+void Designer::load_presets() {
+  presets_ = shell_file::builtin_gallery().shells;
+  for (const shell_file::Shell& s : presets_) panel_.preset_labels.push_back(s.name);
+  std::string folder = options_.presets;
+  if (folder.empty()) folder = options_.textures + "/../galleries";
+  std::vector<std::string> files;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() > 5 && name.compare(name.size() - 5, 5, ".toml") == 0 && name != "gallery.toml")
+        files.push_back(name);
+    }
+    closedir(d);
+  } else if (!options_.presets.empty()) {
+    std::fprintf(stderr, "shell-designer: warning: no preset folder %s\n", folder.c_str());
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::string& f : files) {
+    shell_file::Gallery g;
+    shell_file::LoadError e;
+    if (!shell_file::load_gallery_file(folder + "/" + f, g, e)) {
+      std::fprintf(stderr, "shell-designer: warning: preset skipped: %s\n", e.text().c_str());
+      continue;
+    }
+    for (const shell_file::Shell& s : g.shells) {
+      presets_.push_back(s);
+      panel_.preset_labels.push_back(s.name + " (" + f + ")");
+    }
+  }
+}
 
 void Designer::open_window() {
   SHOWSTATUSBAR = true;
@@ -351,7 +389,7 @@ int Designer::run() {
   } else {
     doc_.start_new(shell_file::builtin_gallery());
   }
-  presets_ = shell_file::builtin_gallery().shells;
+  load_presets();
   panel_.textures = texture_files(options_.textures);
   std::snprintf(panel_.save_as_path, sizeof panel_.save_as_path, "%s",
                 doc_.path().empty() ? "galleria.toml" : doc_.path().c_str());

@@ -11,6 +11,9 @@ namespace designer {
 struct Options {
   std::string file;             // "" for a new copy of the shipped gallery
   std::string textures = ".";  // the texture folder
+  // The folder of preset shell files; "" for DIR/../galleries beside the
+  // texture folder when there is one.
+  std::string presets;
   bool help = false;
   bool version = false;
 };

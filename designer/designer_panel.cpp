@@ -230,14 +230,15 @@ void shell_section(PanelState& state, Document& document, const std::vector<Shel
       }
       offer(state, document, edited);
     }
-    if (shell.has_inner) {
-      std::string inner_texture = shell.inner.texture;
-      if (texture_combo("Inner texture", inner_texture, state.textures)) {
-        Gallery edited = document.gallery();
-        edited.shells[size_t(index)].inner.texture = inner_texture;
-        offer(state, document, edited);
-      }
+    // Always shown, greyed without an inner surface, so nothing below moves.
+    if (!shell.has_inner) ImGui::BeginDisabled();
+    std::string inner_texture = shell.has_inner ? shell.inner.texture : "";
+    if (texture_combo("Inner texture", inner_texture, state.textures) && shell.has_inner) {
+      Gallery edited = document.gallery();
+      edited.shells[size_t(index)].inner.texture = inner_texture;
+      offer(state, document, edited);
     }
+    if (!shell.has_inner) ImGui::EndDisabled();
   }
 
   ImGui::Separator();
@@ -251,10 +252,16 @@ void shell_section(PanelState& state, Document& document, const std::vector<Shel
 void make_section(PanelState& state, Document& document, const std::vector<Shell>& presets) {
   if (!presets.empty()) {
     state.preset = std::clamp(state.preset, 0, int(presets.size()) - 1);
+    auto label = [&](size_t i) {
+      return i < state.preset_labels.size() ? state.preset_labels[i].c_str() : presets[i].name.c_str();
+    };
     ImGui::SetNextItemWidth(160);
-    if (ImGui::BeginCombo("##preset", presets[size_t(state.preset)].name.c_str())) {
-      for (size_t i = 0; i < presets.size(); ++i)
-        if (ImGui::Selectable(presets[i].name.c_str(), int(i) == state.preset)) state.preset = int(i);
+    if (ImGui::BeginCombo("##preset", label(size_t(state.preset)))) {
+      for (size_t i = 0; i < presets.size(); ++i) {
+        ImGui::PushID(int(i));
+        if (ImGui::Selectable(label(i), int(i) == state.preset)) state.preset = int(i);
+        ImGui::PopID();
+      }
       ImGui::EndCombo();
     }
     ImGui::SameLine();
@@ -276,8 +283,9 @@ void make_section(PanelState& state, Document& document, const std::vector<Shell
     }
   }
   const int index = document.selected();
-  if (index >= 0) {
-    if (ImGui::Button("Duplicate")) {
+  if (index < 0) ImGui::BeginDisabled();
+  {
+    if (ImGui::Button("Duplicate") && index >= 0) {
       Gallery edited = document.gallery();
       Shell s = edited.shells[size_t(index)];
       s.name = unused_name(edited, s.name);
@@ -294,7 +302,7 @@ void make_section(PanelState& state, Document& document, const std::vector<Shell
       }
     }
     ImGui::SameLine();
-    if (ImGui::Button("Delete")) {
+    if (ImGui::Button("Delete") && index >= 0) {
       Gallery edited = document.gallery();
       edited.shells.erase(edited.shells.begin() + index);
       std::string problem;
@@ -305,8 +313,9 @@ void make_section(PanelState& state, Document& document, const std::vector<Shell
         state.problem = problem;
       }
     }
-    ImGui::SameLine();
   }
+  if (index < 0) ImGui::EndDisabled();
+  ImGui::SameLine();
   if (ImGui::Button("Random shell")) {
     Gallery edited = document.gallery();
     char name[32];
@@ -328,45 +337,47 @@ void make_section(PanelState& state, Document& document, const std::vector<Shell
     }
   }
 
-  // Blend the selected shell into another one.
-  if (index >= 0 && document.gallery().shells.size() > 1) {
-    const Gallery& g = document.gallery();
-    if (state.blend_target < 0 || state.blend_target >= int(g.shells.size()) ||
-        state.blend_target == index)
-      state.blend_target = index == 0 ? 1 : 0;
-    ImGui::SetNextItemWidth(140);
-    if (ImGui::BeginCombo("##blendto", g.shells[size_t(state.blend_target)].name.c_str())) {
-      for (size_t i = 0; i < g.shells.size(); ++i)
-        if (int(i) != index && ImGui::Selectable(g.shells[i].name.c_str(), int(i) == state.blend_target)) {
-          state.blend_target = int(i);
-          state.blending = false;
-        }
-      ImGui::EndCombo();
-    }
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(150);
-    // A drag starts from the shell as it is, unless it continues the blend
-    // just made.
-    const bool started = ImGui::SliderFloat("Blend", &state.blend_amount, 0, 1, "%.2f");
-    if (ImGui::IsItemActivated()) {
-      const Shell& current = g.shells[size_t(index)];
-      const bool continues = state.blending &&
-                             same_shell(current, blend_shells(state.blend_from,
-                                                              g.shells[size_t(state.blend_target)],
-                                                              state.blend_amount));
-      if (!continues) {
-        state.blend_from = current;
-        state.blending = true;
+  // Blend the selected shell into another one. The row is always there
+  // (greyed when there is nothing to blend), so the panel keeps its layout.
+  const Gallery& g = document.gallery();
+  const bool can_blend = index >= 0 && g.shells.size() > 1;
+  if (can_blend && (state.blend_target < 0 || state.blend_target >= int(g.shells.size()) ||
+                    state.blend_target == index))
+    state.blend_target = index == 0 ? 1 : 0;
+  if (!can_blend) ImGui::BeginDisabled();
+  ImGui::SetNextItemWidth(140);
+  if (ImGui::BeginCombo("##blendto",
+                        can_blend ? g.shells[size_t(state.blend_target)].name.c_str() : "")) {
+    for (size_t i = 0; i < g.shells.size(); ++i)
+      if (int(i) != index && ImGui::Selectable(g.shells[i].name.c_str(), int(i) == state.blend_target)) {
+        state.blend_target = int(i);
+        state.blending = false;
       }
-    }
-    if (started && state.blending) {
-      Gallery edited = g;
-      Shell blended = blend_shells(state.blend_from, edited.shells[size_t(state.blend_target)],
-                                   state.blend_amount);
-      edited.shells[size_t(index)] = blended;
-      offer(state, document, edited);
+    ImGui::EndCombo();
+  }
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(150);
+  // A drag starts from the shell as it is, unless it continues the blend
+  // just made.
+  const bool moved = ImGui::SliderFloat("Blend", &state.blend_amount, 0, 1, "%.2f");
+  if (can_blend && ImGui::IsItemActivated()) {
+    const Shell& current = g.shells[size_t(index)];
+    const bool continues = state.blending &&
+                           same_shell(current, blend_shells(state.blend_from,
+                                                            g.shells[size_t(state.blend_target)],
+                                                            state.blend_amount));
+    if (!continues) {
+      state.blend_from = current;
+      state.blending = true;
     }
   }
+  if (can_blend && moved && state.blending) {
+    Gallery edited = g;
+    edited.shells[size_t(index)] =
+        blend_shells(state.blend_from, edited.shells[size_t(state.blend_target)], state.blend_amount);
+    offer(state, document, edited);
+  }
+  if (!can_blend) ImGui::EndDisabled();
 }
 
 void export_section(PanelState& state, PanelRequest& request) {

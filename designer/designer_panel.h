@@ -31,6 +31,7 @@ struct PanelState {
   char save_as_path[512] = {};
   char rename[80] = {};
   int preset = 0;  // index into the presets
+  std::vector<std::string> preset_labels;  // what the list shows for each preset
   int blend_target = -1;
   float blend_amount = 0;
   bool blending = false;

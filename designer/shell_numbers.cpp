@@ -52,7 +52,7 @@ std::vector<ShellNumber> make_numbers() {
            &ShellShape::HEIGHTTUBEINF, kTwoPart),
       real("HEIGHTTUBESUP", "Vertical stretch of the upper half", 0, 2, 0, 0.3f,
            &ShellShape::HEIGHTTUBESUP, kTwoPart),
-      count("NUMCIRCLE", "Number of rings along the spiral", 2, 400, 64, 180,
+      count("NUMCIRCLE", "Number of rings along the spiral", 2, 1000, 64, 180,
             &ShellShape::NUMCIRCLE, kAll),
       count("NUMLINE", "Number of lines around the cross-section", 3, 128, 20, 64,
             &ShellShape::NUMLINE, kOneTube),

@@ -65,7 +65,9 @@ class Designer : public test_support::Program {
           return !id.empty() || ended();
         },
         kWindowSeconds * 1000, 1);
-    if (id.empty()) ADD_FAILURE() << "no designer window appeared";
+    if (id.empty())
+      ADD_FAILURE() << "no designer window appeared"
+                    << (ended() ? "; the program ended with status " + std::to_string(status()) : "");
     return id;
   }
 
@@ -96,15 +98,16 @@ class Designer : public test_support::Program {
   }
 };
 
-// A folder with a copy of the shipped gallery and a folder for recovery
-// files.
+// A folder with a copy of a preset file and a folder for recovery files.
 struct Files {
   TempFolder folder{"designer_x11_"};
   TempFolder state{"designer_x11_state_"};
-  std::string file = folder / "gallery.toml";
+  std::string file = folder / "turret.toml";
+  std::string original;
   Files() {
-    std::ifstream in(std::string(GALLERIES_DIR) + "/gallery.toml", std::ios::binary);
+    std::ifstream in(std::string(GALLERIES_DIR) + "/turret.toml", std::ios::binary);
     std::ofstream(file, std::ios::binary) << in.rdbuf();
+    original = tool_files_reading::read_text(file);
   }
   shell_file::Gallery load() const {
     shell_file::Gallery g;
@@ -173,8 +176,8 @@ TEST(DesignerProgram, FollowsTheFileOnDiskAndSurvivesABrokenOne) {
   ASSERT_FALSE(first.empty());
 
   shell_file::Gallery g = files.load();
-  g.shells[0].outer.shape.SIZE = 9;
-  g.shells[0].inner.shape.SIZE = 9;
+  g.shells[0].outer.shape.SIZE = 6;
+  g.shells[0].inner.shape.SIZE = 6;
   std::string error;
   ASSERT_TRUE(shell_file::save_gallery_file(g, files.file, error)) << error;
   const auto changed = d.view(id, [&](const std::vector<unsigned char>& v) { return v != first; });
@@ -187,7 +190,7 @@ TEST(DesignerProgram, FollowsTheFileOnDiskAndSurvivesABrokenOne) {
   EXPECT_FALSE(d.ended());
   EXPECT_EQ(d.view(id), changed) << "the last good shells stay on screen";
 
-  std::ofstream(files.file, std::ios::binary) << shell_file::save_gallery_text(shell_file::builtin_gallery());
+  std::ofstream(files.file, std::ios::binary) << files.original;
   EXPECT_FALSE(d.view(id, [&](const std::vector<unsigned char>& v) { return v == first; }).empty())
       << "the later good file was not picked up";
   EXPECT_FALSE(reddish_text_in_messages(Screen::grab(id)));
@@ -239,7 +242,7 @@ TEST(DesignerProgram, AfterAKillTheNextStartRestoresTheUnsavedEdit) {
 
 TEST(DesignerProgram, ClosingWithUnsavedChangesAsks) {
   Files files;
-  const std::string original = tool_files_reading::read_text(files.file);
+  const std::string original = files.original;
   Designer d(files.file, files.state.path());
   const std::string id = d.window();
   ASSERT_FALSE(id.empty());
@@ -268,7 +271,7 @@ TEST(DesignerProgram, ClosingWithUnsavedChangesAsks) {
 
 TEST(DesignerProgram, CommandLineManners) {
   EXPECT_EQ(x11_driving::output_of(std::string(SHELL_DESIGNER_EXE) + " --help | head -n 1"),
-            "usage: shell-designer [--textures DIR] [FILE.toml]");
+            "usage: shell-designer [--textures DIR] [--presets DIR] [FILE.toml]");
   const auto status_and_error = [](const std::string& args) {
     const std::string out = x11_driving::output_of(std::string(SHELL_DESIGNER_EXE) + " " + args +
                                                    " 2>&1 >/dev/null; echo \"status $?\"");
