@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <cstdlib>
+#include <ctime>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -85,6 +87,21 @@ bool parse_arguments(int argc, const char* const* argv, Options& options, std::s
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The thread's CPU time in milliseconds.
+double cpu_ms() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
+// For the benchmark (bench/measure_designer): with SHELL_DESIGNER_FRAME_LOG
+// naming a file, each frame's time, the panel's CPU time and whether a
+// widget was held are kept in memory and written there at the end.
+struct FrameRecord {
+  float frame_ms, panel_ms;
+  bool held;
+};
 
 double seconds_since_start() {
   static const Clock::time_point start = Clock::now();
@@ -412,6 +429,9 @@ int Designer::run() {
   }
   if (!doc_.path().empty()) watch_.watch(doc_.path());
 
+  const char* frame_log = std::getenv("SHELL_DESIGNER_FRAME_LOG");
+  std::vector<FrameRecord> frames;
+  if (frame_log != nullptr) frames.reserve(1 << 20);
   double last = seconds_since_start();
   double frame_ms = 0;
   while (ACTIVE) {
@@ -445,11 +465,14 @@ int Designer::run() {
     }
 
     const double now = seconds_since_start();
+    const double panel_start = cpu_ms();
     glue->new_frame(WIDTH, HEIGHT, float(now - last));
     RECT bar{0, 0, 0, 0};
     if (HSTATUS != nullptr) GetClientRect(HSTATUS, &bar);
     const PanelRequest request = draw_panel(panel_, doc_, presets_, HEIGHT - (bar.bottom - bar.top));
+    const bool held = ImGui::IsAnyItemActive();
     glue->render();
+    const double panel_ms = cpu_ms() - panel_start;
     SwapBuffers(DCWINDOW);
     ++FPSCOUNT;
 
@@ -457,9 +480,19 @@ int Designer::run() {
     // A smoothed frame time: the time from one frame to the next.
     const double dt_ms = (now - last) * 1000;
     frame_ms = frame_ms == 0 ? dt_ms : frame_ms * 0.9 + dt_ms * 0.1;
+    if (frame_log != nullptr && frames.size() < frames.capacity())
+      frames.push_back(FrameRecord{float(dt_ms), float(panel_ms), held});
     last = now;
     update_title();
     update_status(frame_ms);
+  }
+  if (frame_log != nullptr) {
+    if (std::FILE* f = std::fopen(frame_log, "w")) {
+      std::fputs("frame_ms panel_cpu_ms held\n", f);
+      for (const FrameRecord& r : frames)
+        std::fprintf(f, "%.3f %.4f %d\n", r.frame_ms, r.panel_ms, r.held ? 1 : 0);
+      std::fclose(f);
+    }
   }
   // ImGui's OpenGL objects go while the context is still there.
   glue_ = nullptr;
