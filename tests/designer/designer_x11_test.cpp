@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <algorithm>
 #include <fstream>
@@ -89,12 +90,15 @@ class Designer : public test_support::Program {
     return now;
   }
 
-  // Drags the first shell's SIZE slider to the right.
-  void drag_size_slider() {
-    ASSERT_TRUE(run("xdotool mousemove " + std::to_string(kSizeSliderX) + " " +
-                    std::to_string(kSizeSliderY) + " sleep 0.3 mousedown 1 sleep 0.3 " +
-                    "mousemove 80 563 sleep 0.2 mousemove 100 563 sleep 0.2 mousemove 120 563 " +
-                    "sleep 0.3 mouseup 1 sleep 0.2 mousemove 900 700"));
+  // Drags the first shell's SIZE slider of window `id` to the right (the
+  // pointer placed in the window's own coordinates, wherever a window
+  // manager put it).
+  void drag_size_slider(const std::string& id) {
+    const std::string y = " " + std::to_string(kSizeSliderY);
+    const std::string to = " sleep 0.2 mousemove --window " + id + " ";
+    ASSERT_TRUE(run("xdotool mousemove --window " + id + " " + std::to_string(kSizeSliderX) + y +
+                    " sleep 0.3 mousedown 1" + to + "80" + y + to + "100" + y + to + "120" + y +
+                    " sleep 0.3 mouseup 1" + to + "900 600"));
   }
 };
 
@@ -135,9 +139,13 @@ TEST(DesignerProgram, ASliderDragChangesTheShellUndoRestoresThePictureAndCtrlSSa
   const auto first = d.view(id);
   ASSERT_FALSE(first.empty());
 
-  d.drag_size_slider();
+  d.drag_size_slider(id);
   const auto dragged = d.view(id, [&](const std::vector<unsigned char>& v) { return v != first; });
   ASSERT_FALSE(dragged.empty()) << "the drag did not change the picture";
+  // The README's picture of the designer is this window.
+  if (std::getenv("DESIGNER_PICTURE") != nullptr)
+    run("xwd -id " + id + " -silent | xwdtopnm 2>/dev/null | pnmtopng > " +
+        std::getenv("DESIGNER_PICTURE"));
 
   ASSERT_TRUE(focus_then(id, "key ctrl+z"));
   EXPECT_FALSE(d.view(id, [&](const std::vector<unsigned char>& v) { return v == first; }).empty())
@@ -205,7 +213,7 @@ TEST(DesignerProgram, AfterAKillTheNextStartRestoresTheUnsavedEdit) {
     ASSERT_FALSE(id.empty());
     const auto first = d.view(id);
     ASSERT_FALSE(first.empty());
-    d.drag_size_slider();
+    d.drag_size_slider(id);
     dragged = d.view(id, [&](const std::vector<unsigned char>& v) { return v != first; });
     ASSERT_FALSE(dragged.empty());
     // The recovery file is written at most every two seconds while changes
@@ -247,7 +255,7 @@ TEST(DesignerProgram, ClosingWithUnsavedChangesAsks) {
   const std::string id = d.window();
   ASSERT_FALSE(id.empty());
   const auto first = d.view(id);
-  d.drag_size_slider();
+  d.drag_size_slider(id);
   ASSERT_FALSE(d.view(id, [&](const std::vector<unsigned char>& v) { return v != first; }).empty());
 
   // Escape asks; Escape in the box is Cancel: nothing happens.
