@@ -161,6 +161,10 @@ class Designer {
   bool view_click_ = false;
   std::string title_;
   std::string shown_title_;
+  std::uint64_t shown_version_ = ~std::uint64_t(0);
+  bool shown_modified_ = false;
+  int shown_selected_ = -2;
+  double status_time_ = -1;
   std::string status_[kStatusParts];
 };
 
@@ -483,8 +487,18 @@ int Designer::run() {
     if (frame_log != nullptr && frames.size() < frames.capacity())
       frames.push_back(FrameRecord{float(dt_ms), float(panel_ms), held});
     last = now;
-    update_title();
-    update_status(frame_ms);
+    // The texts are made again only when something they show changed, and
+    // the frame time twice a second: a frame itself allocates nothing.
+    const bool modified = doc_.modified();
+    if (doc_.version() != shown_version_ || modified != shown_modified_ ||
+        doc_.selected() != shown_selected_ || now - status_time_ >= 0.5) {
+      shown_version_ = doc_.version();
+      shown_modified_ = modified;
+      shown_selected_ = doc_.selected();
+      status_time_ = now;
+      update_title();
+      update_status(frame_ms);
+    }
   }
   if (frame_log != nullptr) {
     if (std::FILE* f = std::fopen(frame_log, "w")) {

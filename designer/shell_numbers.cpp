@@ -84,11 +84,15 @@ const std::vector<ShellNumber>& shell_numbers() {
   return numbers;
 }
 
-std::vector<const ShellNumber*> numbers_of(ShellGenerator generator) {
-  std::vector<const ShellNumber*> out;
-  for (const ShellNumber& n : shell_numbers())
-    if (n.generators & bit(generator)) out.push_back(&n);
-  return out;
+const std::vector<const ShellNumber*>& numbers_of(ShellGenerator generator) {
+  static const auto tables = [] {
+    std::vector<std::vector<const ShellNumber*>> t(3);
+    for (int g = 0; g < 3; ++g)
+      for (const ShellNumber& n : shell_numbers())
+        if (n.generators & (1u << g)) t[size_t(g)].push_back(&n);
+    return t;
+  }();
+  return tables[size_t(static_cast<int>(generator)) % 3];
 }
 
 double number_value(const ShellShape& shape, const ShellNumber& n) {

@@ -29,8 +29,8 @@ struct ShellNumber {
 // Every number, in the generators' declared order (the two-part shell's
 // own numbers after the shared ones).
 const std::vector<ShellNumber>& shell_numbers();
-// The numbers `generator` takes, in its declared order.
-std::vector<const ShellNumber*> numbers_of(shells::ShellGenerator generator);
+// The numbers `generator` takes, in its declared order (made once).
+const std::vector<const ShellNumber*>& numbers_of(shells::ShellGenerator generator);
 
 double number_value(const shells::ShellShape& shape, const ShellNumber& n);
 // Sets the field; a count is rounded to the nearest integer.

@@ -136,6 +136,11 @@ TEST(DesignerProgram, ASliderDragChangesTheShellUndoRestoresThePictureAndCtrlSSa
   Designer d(files.file, files.state.path());
   const std::string id = d.window();
   ASSERT_FALSE(id.empty());
+  // The window names the program and the file.
+  EXPECT_EQ(x11_driving::output_of("xprop -id " + id + " WM_CLASS"),
+            "WM_CLASS(STRING) = \"shell-designer\", \"Shell-designer\"");
+  EXPECT_NE(x11_driving::output_of("xdotool getwindowname " + id).find("shell-designer - turret.toml"),
+            std::string::npos);
   const auto first = d.view(id);
   ASSERT_FALSE(first.empty());
 
@@ -165,6 +170,13 @@ TEST(DesignerProgram, ASliderDragChangesTheShellUndoRestoresThePictureAndCtrlSSa
       kPictureMs, 100))
       << "Ctrl+S wrote no file with the new size";
   EXPECT_GT(saved.shells[0].outer.shape.SIZE, before.shells[0].outer.shape.SIZE);
+  // The title marks the file modified until it is saved.
+  EXPECT_TRUE(wait_until(
+      [&] {
+        const std::string title = x11_driving::output_of("xdotool getwindowname " + id);
+        return title.find("turret.toml *") == std::string::npos;
+      },
+      kPictureMs, 100));
   EXPECT_EQ(saved.shells[0].inner.shape.SIZE, saved.shells[0].outer.shape.SIZE);
   for (size_t i = 1; i < saved.shells.size(); ++i)
     EXPECT_EQ(shell_file::save_gallery_text({"", {saved.shells[i]}}),
