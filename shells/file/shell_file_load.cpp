@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -26,9 +27,34 @@
 
 namespace shell_file {
 
+namespace {
+
+// Control characters as escapes, so that a message stays one line whatever
+// the file held (toml++ quotes the character it stopped at).
+std::string one_line(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (u < 0x20 || u == 0x7f) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", u);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string LoadError::text() const {
-  if (line <= 0) return file + ": " + message;
-  return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
+  if (line <= 0) return one_line(file) + ": " + one_line(message);
+  return one_line(file) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+         one_line(message);
 }
 
 namespace {
@@ -252,7 +278,20 @@ struct Reader {
                                Shell& shell) {
     const toml::source_position at = table.source().begin;
     shell = Shell{};
-    // The generator first: it decides which numbers belong.
+    // A key no shell has is named first, wherever it stands: a typo is the
+    // likeliest fault, and it may be the generator's own key.
+    std::vector<std::string> every_key = {"name", "generator", "texture", "translate", "inner"};
+    for (const char* g : {"spiral", "modulated", "two-part"}) {
+      shells::ShellGenerator known;
+      generator_of_name(g, known);
+      for (const NumberKey* k : detail::generator_keys(known))
+        if (std::find(every_key.begin(), every_key.end(), k->name) == every_key.end())
+          every_key.push_back(k->name);
+    }
+    for (const auto& [name, key_at, value] : in_file_order(table))
+      if (std::find(every_key.begin(), every_key.end(), name) == every_key.end())
+        return unknown_key(name, key_at, every_key);
+    // Then the generator: it decides which numbers belong.
     const toml::node* generator = table.get("generator");
     if (!generator) return Failure{at, "missing key 'generator' (spiral, modulated or two-part)"};
     std::string generator_text;
@@ -337,6 +376,61 @@ struct Reader {
   }
 };
 
+// Where a byte outside ASCII could stand outside every string and comment:
+// TOML allows none there, and toml++ 3.3 must not see one, since its check
+// for non-ASCII white space reaches an unreachable point (undefined
+// behaviour) for most such characters. Single-line strings and comments are
+// followed as TOML writes them (toml++ stops at its first error, so only the
+// text before one matters). A shell file needs no multi-line string, and the
+// runs of quotes around one are read differently by different readers: from
+// the first triple quote on, every byte outside ASCII is refused. Columns
+// count characters. False when there is none.
+bool bare_non_ascii(std::string_view text, toml::source_position& at, bool& after_multiline) {
+  enum { bare, comment, basic, literal } state = bare;
+  bool strict = false;
+  unsigned line = 1, column = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if ((c & 0xC0) != 0x80) ++column;
+    if (c >= 0x80 && (state == bare || strict)) {
+      at = {line, column > 0 ? column : 1};
+      after_multiline = strict;
+      return true;
+    }
+    if (c == '\n') {
+      ++line;
+      column = 0;
+      state = bare;
+      continue;
+    }
+    switch (state) {
+      case bare:
+        if (c == '#') {
+          state = comment;
+        } else if (c == '"' || c == '\'') {
+          if (text.compare(i, 3, std::string(3, char(c))) == 0) strict = true;
+          state = c == '"' ? basic : literal;
+        }
+        break;
+      case comment:
+        break;
+      case basic:
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
+          ++i;
+          if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
+          if (static_cast<unsigned char>(text[i]) >= 0x80) strict = true;
+        } else if (c == '"') {
+          state = bare;
+        }
+        break;
+      case literal:
+        if (c == '\'') state = bare;
+        break;
+    }
+  }
+  return false;
+}
+
 std::vector<std::string> split_lines(std::string_view text) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -396,6 +490,17 @@ bool load_gallery_text(std::string_view text, const std::string& file, Gallery& 
                        LoadError& error) {
   if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
   error = LoadError{file, 0, 0, ""};
+  toml::source_position bare_at;
+  bool after_multiline = false;
+  if (bare_non_ascii(text, bare_at, after_multiline)) {
+    error.line = int(bare_at.line);
+    error.column = int(bare_at.column);
+    error.message = after_multiline
+                        ? "a character outside ASCII after a multi-line string (shell files take "
+                          "such characters only in one-line strings and in comments)"
+                        : "a character outside ASCII stands outside every string and comment";
+    return false;
+  }
   toml::parse_result parsed = toml::parse(text, std::string_view(file));
   if (!parsed) {
     const toml::parse_error& e = parsed.error();

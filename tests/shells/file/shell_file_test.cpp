@@ -337,6 +337,14 @@ TEST(ShellFile, BadFilesGiveOneLineAndLeaveTheGalleryAlone) {
   } cases[] = {
       {"syntax error", dir.write("syntax.toml", replaced(kGood, "SIZE = 6", "SIZE = = 6")),
        ":7:8: Error while parsing value: could not determine value type"},
+      {"message quoting a line break", dir.write("break.toml", "format = 1\nS= t\nx = 1\n"),
+       ":2:5: Error while parsing boolean: expected 'true', saw 't\\n'"},
+      {"non-ASCII outside strings", dir.write("accent.toml", replaced(kGood, "H = 0.5", "H = 0.5\xC3\xA9")),
+       ":15:8: a character outside ASCII stands outside every string and comment"},
+      {"non-ASCII after a multi-line string",
+       dir.write("multi.toml", replaced(kGood, "\"guscio03.bmp\"", "\"\"\"a\"\"\"\"\"\xC3\xA9\"")),
+       ":5:20: a character outside ASCII after a multi-line string (shell files take such "
+       "characters only in one-line strings and in comments)"},
       {"wrong type", dir.write("type.toml", replaced(kGood, "SIZE = 6", "SIZE = \"6\"")),
        ":7:8: SIZE must be a number, not a string"},
       {"float for a count", dir.write("count.toml", replaced(kGood, "NUMLINE = 20", "NUMLINE = 20.0")),
