@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "designer/shell_numbers.h"
+#include "shells/file/shell_file_keys.h"
 
 namespace designer {
 
@@ -78,6 +79,12 @@ void number_row(PanelState& state, Document& document, const ShellNumber& n, int
   const Shell& shell = document.gallery().shells[size_t(index)];
   ImGui::PushID(n.name);
   ImGui::TextUnformatted(n.name);
+  // The file's documented range; the slider covers the part of it that
+  // makes shells, and a typed value may go anywhere in it.
+  if (ImGui::IsItemHovered()) {
+    if (const auto* key = shell_file::detail::find_number_key(n.name))
+      ImGui::SetTooltip("%s\nin a shell file: %g to %g", n.description, key->min, key->max);
+  }
   ImGui::SameLine();
   ImGui::TextDisabled("%s", n.description);
   const double value = number_value(shell.outer.shape, n);
