@@ -82,16 +82,12 @@ ShellBox shell_box(const shells::GalleryDraw& draw, shells::ShellMesh& scratch) 
   box.translate[2] = draw.z;
   const size_t n = scratch.vertex_count();
   for (size_t v = 0; v < n; ++v)
-    for (int a = 0; a < 3; ++a) {
-      const float p = scratch.positions[3 * v + size_t(a)];
-      if (box.empty || v == 0) {
-        box.min[a] = box.max[a] = p;
-      } else {
-        box.min[a] = std::min(box.min[a], p);
-        box.max[a] = std::max(box.max[a], p);
-      }
-      if (a == 2) box.empty = false;
+    for (size_t a = 0; a < 3; ++a) {
+      const float p = scratch.positions[3 * v + a];
+      box.min[a] = v == 0 ? p : std::min(box.min[a], p);
+      box.max[a] = v == 0 ? p : std::max(box.max[a], p);
     }
+  box.empty = n == 0;
   return box;
 }
 
