@@ -157,7 +157,12 @@ TEST(DesignerProgram, ASliderDragChangesTheShellUndoRestoresThePictureAndCtrlSSa
       << "undo did not bring back the first picture exactly";
   ASSERT_TRUE(focus_then(id, "key ctrl+y"));
   EXPECT_FALSE(d.view(id, [&](const std::vector<unsigned char>& v) { return v == dragged; }).empty())
-      << "redo did not bring back the dragged picture";
+      << "redo (Ctrl+Y) did not bring back the dragged picture";
+  ASSERT_TRUE(focus_then(id, "key ctrl+z"));
+  EXPECT_FALSE(d.view(id, [&](const std::vector<unsigned char>& v) { return v == first; }).empty());
+  ASSERT_TRUE(focus_then(id, "key ctrl+shift+z"));
+  EXPECT_FALSE(d.view(id, [&](const std::vector<unsigned char>& v) { return v == dragged; }).empty())
+      << "redo (Ctrl+Shift+Z) did not bring back the dragged picture";
 
   ASSERT_TRUE(focus_then(id, "key ctrl+s"));
   shell_file::Gallery saved;
