@@ -61,6 +61,8 @@ namespace {
 
 using detail::NumberKey;
 
+std::string without_stand_ins(std::string_view text);
+
 // A problem at a place; thrown nowhere, passed up by return.
 struct Failure {
   toml::source_position at{};
@@ -107,7 +109,7 @@ std::vector<Entry> in_file_order(const toml::table& table) {
   for (auto&& [k, v] : table) {
     toml::source_position at = k.source().begin;
     if (at.line == 0) at = v.source().begin;
-    entries.push_back(Entry{std::string(k.str()), at, &v});
+    entries.push_back(Entry{without_stand_ins(k.str()), at, &v});
   }
   std::stable_sort(entries.begin(), entries.end(),
                    [](const Entry& a, const Entry& b) { return before(a.key_at, b.key_at); });
@@ -156,7 +158,7 @@ std::optional<Failure> read_string(const char* key, const toml::node& node, std:
   const auto* s = node.as_string();
   if (!s) return Failure{node.source().begin, std::string(key) + " must be a string, not " +
                                                   type_name(node)};
-  out = s->get();
+  out = without_stand_ins(s->get());
   return std::nullopt;
 }
 
@@ -376,59 +378,102 @@ struct Reader {
   }
 };
 
-// Where a byte outside ASCII could stand outside every string and comment:
-// TOML allows none there, and toml++ 3.3 must not see one, since its check
-// for non-ASCII white space reaches an unreachable point (undefined
-// behaviour) for most such characters. Single-line strings and comments are
-// followed as TOML writes them (toml++ stops at its first error, so only the
-// text before one matters). A shell file needs no multi-line string, and the
-// runs of quotes around one are read differently by different readers: from
-// the first triple quote on, every byte outside ASCII is refused. Columns
-// count characters. False when there is none.
-bool bare_non_ascii(std::string_view text, toml::source_position& at, bool& after_multiline) {
-  enum { bare, comment, basic, literal } state = bare;
-  bool strict = false;
+// toml++ 3.3 (as Debian ships it) reaches an unreachable point, undefined
+// behaviour, when its test for non-ASCII white space meets a character of
+// U+00A1..U+0499, U+2C3E..U+3037 (U+3000 aside) or U+FC36..U+FEFE: its table
+// has a hole for them. It makes that test wherever a word ends, in keys,
+// numbers and garbage alike. So those characters never reach it: each is
+// handed over as a stand-in in the supplementary private use plane
+// (U+F0000 plus the character), which the test answers at once, and given
+// back in every string, key and message that comes out. Characters of that
+// plane and the next are refused, so a stand-in cannot be mistaken.
+constexpr char32_t kStandInBase = 0xF0000;
+
+bool needs_stand_in(char32_t c) {
+  return (c >= 0xA1 && c <= 0x499) || (c >= 0x2C3E && c <= 0x3037 && c != 0x3000) ||
+         (c >= 0xFC36 && c <= 0xFEFE);
+}
+
+// The code point of the UTF-8 sequence at text[i], and its length; 0 for
+// bytes that are not a well-formed sequence (left to toml++ to refuse).
+size_t decode(std::string_view text, size_t i, char32_t& c) {
+  const unsigned char b = static_cast<unsigned char>(text[i]);
+  size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+  if (n == 0 || i + n > text.size()) return 0;
+  c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+  for (size_t k = 1; k < n; ++k) {
+    const unsigned char t = static_cast<unsigned char>(text[i + k]);
+    if ((t & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (t & 0x3F);
+  }
+  static const char32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < least[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return n;
+}
+
+void encode(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+// The text toml++ reads; false, with the place, for a character of the
+// private use planes.
+bool with_stand_ins(std::string_view text, std::string& out, toml::source_position& at) {
+  out.clear();
+  out.reserve(text.size());
   unsigned line = 1, column = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if ((c & 0xC0) != 0x80) ++column;
-    if (c >= 0x80 && (state == bare || strict)) {
-      at = {line, column > 0 ? column : 1};
-      after_multiline = strict;
-      return true;
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    const size_t n = decode(text, i, c);
+    ++column;
+    if (n == 0) {  // not UTF-8: toml++ refuses it
+      out += text[i++];
+      continue;
     }
     if (c == '\n') {
       ++line;
       column = 0;
-      state = bare;
+    }
+    if (c >= kStandInBase) {
+      at = {line, column};
+      return false;
+    }
+    if (needs_stand_in(c)) encode(kStandInBase + c, out);
+    else out.append(text.substr(i, n));
+    i += n;
+  }
+  return true;
+}
+
+// Gives back the characters the stand-ins stand for.
+std::string without_stand_ins(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    const size_t n = decode(text, i, c);
+    if (n == 0) {
+      out += text[i++];
       continue;
     }
-    switch (state) {
-      case bare:
-        if (c == '#') {
-          state = comment;
-        } else if (c == '"' || c == '\'') {
-          if (text.compare(i, 3, std::string(3, char(c))) == 0) strict = true;
-          state = c == '"' ? basic : literal;
-        }
-        break;
-      case comment:
-        break;
-      case basic:
-        if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
-          ++i;
-          if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
-          if (static_cast<unsigned char>(text[i]) >= 0x80) strict = true;
-        } else if (c == '"') {
-          state = bare;
-        }
-        break;
-      case literal:
-        if (c == '\'') state = bare;
-        break;
-    }
+    if (c > kStandInBase && needs_stand_in(c - kStandInBase)) encode(c - kStandInBase, out);
+    else out.append(text.substr(i, n));
+    i += n;
   }
-  return false;
+  return out;
 }
 
 std::vector<std::string> split_lines(std::string_view text) {
@@ -490,23 +535,21 @@ bool load_gallery_text(std::string_view text, const std::string& file, Gallery& 
                        LoadError& error) {
   if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
   error = LoadError{file, 0, 0, ""};
-  toml::source_position bare_at;
-  bool after_multiline = false;
-  if (bare_non_ascii(text, bare_at, after_multiline)) {
-    error.line = int(bare_at.line);
-    error.column = int(bare_at.column);
-    error.message = after_multiline
-                        ? "a character outside ASCII after a multi-line string (shell files take "
-                          "such characters only in one-line strings and in comments)"
-                        : "a character outside ASCII stands outside every string and comment";
+  std::string guarded;
+  toml::source_position private_at;
+  if (!with_stand_ins(text, guarded, private_at)) {
+    error.line = int(private_at.line);
+    error.column = int(private_at.column);
+    error.message = "a character of the private use planes (U+F0000 and above), which shell "
+                    "files do not take";
     return false;
   }
-  toml::parse_result parsed = toml::parse(text, std::string_view(file));
+  toml::parse_result parsed = toml::parse(guarded, std::string_view(file));
   if (!parsed) {
     const toml::parse_error& e = parsed.error();
     error.line = int(e.source().begin.line);
     error.column = int(e.source().begin.column);
-    error.message = std::string(e.description());
+    error.message = without_stand_ins(e.description());
     if (error.line <= 0) error.line = error.column = 1;
     return false;
   }
@@ -514,7 +557,7 @@ bool load_gallery_text(std::string_view text, const std::string& file, Gallery& 
   if (auto f = read_gallery(parsed.table(), split_lines(text), read)) {
     error.line = std::max(1, int(f->at.line));
     error.column = std::max(1, int(f->at.column));
-    error.message = f->message;
+    error.message = without_stand_ins(f->message);
     return false;
   }
   gallery = std::move(read);

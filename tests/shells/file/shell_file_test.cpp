@@ -339,12 +339,16 @@ TEST(ShellFile, BadFilesGiveOneLineAndLeaveTheGalleryAlone) {
        ":7:8: Error while parsing value: could not determine value type"},
       {"message quoting a line break", dir.write("break.toml", "format = 1\nS= t\nx = 1\n"),
        ":2:5: Error while parsing boolean: expected 'true', saw 't\\n'"},
-      {"non-ASCII outside strings", dir.write("accent.toml", replaced(kGood, "H = 0.5", "H = 0.5\xC3\xA9")),
-       ":15:8: a character outside ASCII stands outside every string and comment"},
-      {"non-ASCII after a multi-line string",
-       dir.write("multi.toml", replaced(kGood, "\"guscio03.bmp\"", "\"\"\"a\"\"\"\"\"\xC3\xA9\"")),
-       ":5:20: a character outside ASCII after a multi-line string (shell files take such "
-       "characters only in one-line strings and in comments)"},
+      {"non-ASCII outside strings (toml++ is kept from its undefined behaviour on it)",
+       dir.write("accent.toml", replaced(kGood, "H = 0.5", "H = 0.5\xC3\xA9")),
+       ":15:8: Error while parsing floating-point: expected decimal digit, saw '\xC3\xA9'"},
+      {"non-ASCII inside a word",
+       dir.write("word.toml", replaced(kGood, "SIZE = 6", "SIZE = 1{''={'\xEF\xB9\xBF'")),
+       ":7:9: Error while parsing decimal integer: expected digit, saw '{'"},
+      {"a character of the private use planes",
+       dir.write("private.toml", replaced(kGood, "guscio03.bmp", "\xF3\xB0\x80\x80.bmp")),
+       ":5:12: a character of the private use planes (U+F0000 and above), which shell files do "
+       "not take"},
       {"wrong type", dir.write("type.toml", replaced(kGood, "SIZE = 6", "SIZE = \"6\"")),
        ":7:8: SIZE must be a number, not a string"},
       {"float for a count", dir.write("count.toml", replaced(kGood, "NUMLINE = 20", "NUMLINE = 20.0")),
@@ -425,6 +429,13 @@ TEST(ShellFile, GoodFilesLoad) {
   ASSERT_EQ(g.shells.size(), 1u);
   EXPECT_EQ(g.shells[0].outer.shape.NUMCIRCLE, 80);
   EXPECT_EQ(g.shells[0].outer.shape.RADIUS, 0.25f);
+  // Characters outside ASCII in a string come through as they are, those
+  // toml++ must not see in bare text included.
+  const std::string accented = "\xC3\xA9t\xC3\xA9-\xE2\xB4\x80-\xEF\xBA\xBF.bmp";
+  EXPECT_TRUE(shell_file::load_gallery_text(replaced(kGood, "guscio03.bmp", accented),
+                                            "accented.toml", g, e))
+      << e.text();
+  EXPECT_EQ(g.shells[0].outer.texture, accented);
   EXPECT_TRUE(shell_file::load_gallery_text("format = 1\n", "empty.toml", g, e)) << e.text();
   EXPECT_TRUE(g.shells.empty());
   EXPECT_TRUE(shell_file::load_gallery_text(
