@@ -23,19 +23,24 @@ void OPENGL_DRAW2D() {
 void OPENGL_MOUSE2D() {}
 void OPENGL_KEYBOARD() {}
 
-// The eighteen matrix blocks: a block's first draw selects its texture before
-// the push; further draws of the same block (only draws 3 and 4 share one)
-// select theirs inside it.
+const shells::GalleryDraw* g_draws = shells::kGalleryDraws;
+int g_draw_count = shells::kGalleryDrawCount;
+const shells::GalleryTexture* g_textures = shells::kGalleryTextures;
+int g_texture_count = shells::kGalleryTextureCount;
+
+// The matrix blocks (eighteen in the gallery): a block's first draw selects
+// its texture before the push; further draws of the same block (in the
+// gallery only draws 3 and 4 share one) select theirs inside it.
 void draw_shells() {
-  for (int i = 0; i < shells::kGalleryDrawCount;) {
-    const shells::GalleryDraw& first = shells::kGalleryDraws[i];
+  for (int i = 0; i < g_draw_count;) {
+    const shells::GalleryDraw& first = g_draws[i];
     TEXTURESELECTID(first.slot);
     glPushMatrix();
     glTranslatef(first.x, first.y, first.z);
     shells::draw_shell_shape(first.shape);
-    for (++i; i < shells::kGalleryDrawCount && shells::kGalleryDraws[i].block == first.block; ++i) {
-      TEXTURESELECTID(shells::kGalleryDraws[i].slot);
-      shells::draw_shell_shape(shells::kGalleryDraws[i].shape);
+    for (++i; i < g_draw_count && g_draws[i].block == first.block; ++i) {
+      TEXTURESELECTID(g_draws[i].slot);
+      shells::draw_shell_shape(g_draws[i].shape);
     }
     glPopMatrix();
   }
@@ -78,3 +83,18 @@ void OPENGL_DRAW() {
   TEXTUREON();
   draw_shells();
 }
+
+void gallery::set_scene_shells(const shells::GalleryDraw* draws, int count) {
+  g_draws = draws;
+  g_draw_count = count;
+}
+
+void gallery::set_scene_textures(const shells::GalleryTexture* textures, int count) {
+  g_textures = textures;
+  g_texture_count = count;
+}
+
+const shells::GalleryDraw* gallery::scene_draws() { return g_draws; }
+int gallery::scene_draw_count() { return g_draw_count; }
+const shells::GalleryTexture* gallery::scene_textures() { return g_textures; }
+int gallery::scene_texture_count() { return g_texture_count; }

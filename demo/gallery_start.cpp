@@ -13,8 +13,9 @@
 
 void OPENGL_CREATELIST() {
   auto OPENGL_TEXTURE = [] {
-    for (const gallery::GalleryTexture& t : gallery::kGalleryTextures)
-      TEXTURELOADID(t.file, t.slot);
+    const shells::GalleryTexture* textures = gallery::scene_textures();
+    for (int i = 0; i < gallery::scene_texture_count(); ++i)
+      TEXTURELOADID(textures[i].file, textures[i].slot);
   };
   OPENGL_TEXTURE();
 }

@@ -6,22 +6,21 @@
 
 #include <vector>
 
+#include "shells/gallery_shells.h"
+
 namespace gallery {
 
-// The eight textures, in loading order, with the slot each one fills.
-struct GalleryTexture {
-  const char* file;
-  int slot;
-};
-inline constexpr GalleryTexture kGalleryTextures[8] = {
-    {"GuscioInt00.bmp", 0}, {"guscio03.bmp", 1}, {"guscio02.bmp", 2}, {"guscio01.bmp", 3},
-    {"guscio00.bmp", 4},    {"guscio04.bmp", 5}, {"guscio05.bmp", 6}, {"guscio06.bmp", 7},
-};
+// The eight textures, in loading order, with the slot each one fills (the
+// table lives with the gallery's shell table, where the shell files map
+// texture names to slots).
+using GalleryTexture = shells::GalleryTexture;
+inline constexpr const auto& kGalleryTextures = shells::kGalleryTextures;
 
 }  // namespace gallery
 
-// The one-time resource step: loads the eight textures from the working
-// directory, slot by slot.
+// The one-time resource step: loads the textures from the working directory,
+// slot by slot (the eight of the gallery unless a tool set others, see
+// gallery::set_scene_textures).
 void OPENGL_CREATELIST();
 
 namespace gallery {

@@ -8,8 +8,9 @@
 // window, which hands it to GETINPUTCOMMAND while SHOWMENUBAR is true.
 //
 // The images are drawn here at start-up into a private temporary folder;
-// an application would ship its own BMP files. Escape or closing the window
-// ends the program.
+// an application would ship its own BMP files. `--images DIR` only writes
+// them into DIR (the installed copies are made so). Escape or closing the
+// window ends the program.
 
 #include <GL/gl.h>
 #include <stdlib.h>
@@ -139,10 +140,39 @@ HWND make_button(const std::string& stem, int id, int x, int y) {
                          GetModuleHandleA(nullptr), nullptr);
 }
 
+// The two buttons' images: normal, pointer over, pressed.
+constexpr const char* kImageFiles[6] = {"DISCN.BMP",   "DISCH.BMP",   "DISCP.BMP",
+                                        "SQUAREN.BMP", "SQUAREH.BMP", "SQUAREP.BMP"};
+
+// Writes the six images into `folder`; false when one failed.
+bool write_images(const std::string& folder) {
+  const int size = 64;
+  const std::vector<uint32_t> pictures[6] = {
+      disc(size, 0x30A040),
+      disc(size, 0x60E070),
+      disc(size, 0x206020),
+      rounded_square(size, 0x4060C0, 0x203060),
+      rounded_square(size, 0x6090F0, 0x203060),
+      rounded_square(size, 0x304080, 0xF0F0F0),
+  };
+  bool all = true;
+  for (int i = 0; i < 6; ++i) {
+    const std::string name = folder + "/" + kImageFiles[i];
+    if (!write_bmp(name, size, size, pictures[i])) {
+      std::perror(name.c_str());
+      all = false;
+    }
+  }
+  return all;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   framework::initialise_module(platform::x11::x11_window_backend());
+  // "--images DIR" only writes the images into DIR: the build makes the
+  // installed copies so.
+  if (argc == 3 && std::string(argv[1]) == "--images") return write_images(argv[2]) ? 0 : 1;
   char folder_template[] = "/tmp/image_buttons_XXXXXX";
   const char* made = mkdtemp(folder_template);
   if (made == nullptr) {
@@ -151,17 +181,7 @@ int main() {
   }
   const std::string folder = made;
   const std::string disc_stem = folder + "/DISC", square_stem = folder + "/SQUARE";
-  const int size = 64;
-  const std::vector<std::pair<std::string, std::vector<uint32_t>>> images = {
-      {disc_stem + "N.BMP", disc(size, 0x30A040)},
-      {disc_stem + "H.BMP", disc(size, 0x60E070)},
-      {disc_stem + "P.BMP", disc(size, 0x206020)},
-      {square_stem + "N.BMP", rounded_square(size, 0x4060C0, 0x203060)},
-      {square_stem + "H.BMP", rounded_square(size, 0x6090F0, 0x203060)},
-      {square_stem + "P.BMP", rounded_square(size, 0x304080, 0xF0F0F0)},
-  };
-  for (const auto& image : images)
-    if (!write_bmp(image.first, size, size, image.second)) std::perror(image.first.c_str());
+  write_images(folder);
 
   OGLWINDOWSETTING(ARROW, "", GENERIC, "");
   // Commands reach GETINPUTCOMMAND only with the menu hooks on.
@@ -182,7 +202,7 @@ int main() {
   } while (ACTIVE);
   DELETEOGLWINDOW();
 
-  for (const auto& image : images) std::remove(image.first.c_str());
+  for (const char* name : kImageFiles) std::remove((folder + "/" + name).c_str());
   rmdir(folder.c_str());
   return 0;
 }

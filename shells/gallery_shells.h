@@ -65,6 +65,18 @@ struct GalleryDraw {
 
 inline constexpr int kGalleryDrawCount = 19;
 
+// The gallery's eight textures, in the program's loading order, with the
+// texture slot each one fills.
+struct GalleryTexture {
+  const char* file;
+  int slot;
+};
+inline constexpr int kGalleryTextureCount = 8;
+inline constexpr GalleryTexture kGalleryTextures[kGalleryTextureCount] = {
+    {"GuscioInt00.bmp", 0}, {"guscio03.bmp", 1}, {"guscio02.bmp", 2}, {"guscio01.bmp", 3},
+    {"guscio00.bmp", 4},    {"guscio04.bmp", 5}, {"guscio05.bmp", 6}, {"guscio06.bmp", 7},
+};
+
 // 1/3 and 1/6 stand for the single-precision values nearest those fractions.
 inline constexpr GalleryDraw kGalleryDraws[kGalleryDrawCount] = {
     // draw, block, slot, translation

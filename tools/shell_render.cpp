@@ -12,27 +12,34 @@
 #include <cstring>
 #include <vector>
 
+#include "demo/gallery_scene.h"
 #include "demo/gallery_start.h"
 #include "framework/render/textures.h"
 #include "framework/render/window_size.h"
 #include "framework/window/module_init.h"
 #include "framework/window/window_lifecycle.h"
 #include "platform/egl/egl_backend.h"
-#include "tools/common/atomic_file.h"
+#include "shells/file/shell_file.h"
+#include "shells/file/atomic_file.h"
 #include "tools/common/png_file.h"
 
 namespace shell_render {
 
 const char* const USAGE =
     "usage: shell-render [--size WxH] [--xrot DEG] [--yrot DEG] [--depth D]\n"
-    "                    [--textures DIR] OUTPUT.png\n"
+    "                    [--gallery FILE] [--shell N|NAME] [--textures DIR] OUTPUT.png\n"
     "Draws the shell gallery offscreen (no display needed) and writes it as a PNG.\n"
     "  --size WxH      picture size in pixels (default 800x600, at most 16384 a side)\n"
     "  --xrot DEG      view turned about X, degrees (default 0)\n"
     "  --yrot DEG      view turned about Y, degrees (default 0)\n"
     "  --depth D       view moved away by D scene units (default 0; negative: nearer)\n"
-    "  --textures DIR  folder holding the eight shell textures (default: here)\n"
-    "  --help          this text\n";
+    "  --gallery FILE  draw the shells of a shell file (default: the built-in\n"
+    "                  gallery); see docs/shell-files.md\n"
+    "  --shell N|NAME  draw only draw N of the gallery, or both surfaces of the shell\n"
+    "                  named NAME (default: every shell)\n"
+    "  --textures DIR  folder holding the shell textures (default: here)\n"
+    "  --help          this text\n"
+    "  --version       the program's name and version\n";
 
 namespace {
 
@@ -107,8 +114,8 @@ bool write_png_atomically(const std::string& path, int width, int height,
 
 // Says which textures the gallery will miss (it draws those shells
 // untextured, as the program does).
-void warn_about_textures(const std::string& folder) {
-  for (const gallery::GalleryTexture& t : gallery::kGalleryTextures) {
+void warn_about_textures(const std::string& folder, const std::vector<shells::GalleryTexture>& textures) {
+  for (const shells::GalleryTexture& t : textures) {
     const int depth = GETBMPDEPTH(t.file);
     if (depth == 24 || depth == 32) continue;
     struct stat st;
@@ -156,6 +163,10 @@ bool parse_arguments(int argc, const char* const* argv, Options* options, std::s
       o.help = true;
       continue;
     }
+    if (arg == "--version") {
+      o.version = true;
+      continue;
+    }
     // "--name value" or "--name=value".
     std::string name = arg, value;
     const size_t equals = arg.find('=');
@@ -164,7 +175,7 @@ bool parse_arguments(int argc, const char* const* argv, Options* options, std::s
       value = arg.substr(equals + 1);
     }
     if (name != "--size" && name != "--xrot" && name != "--yrot" && name != "--depth" &&
-        name != "--textures") {
+        name != "--textures" && name != "--gallery" && name != "--shell") {
       *error = "unknown option '" + name + "' (see --help)";
       return false;
     }
@@ -181,12 +192,22 @@ bool parse_arguments(int argc, const char* const* argv, Options* options, std::s
                  std::to_string(kMaxSide) + ", e.g. 800x600";
         return false;
       }
+    } else if (name == "--gallery") {
+      if (value.empty()) {
+        *error = "--gallery needs a shell file";
+        return false;
+      }
+      o.gallery = value;
+    } else if (name == "--shell") {
+      o.shell = value;
+      o.have_shell = true;
     } else if (name == "--textures") {
       if (value.empty()) {
         *error = "--textures needs a folder";
         return false;
       }
       o.textures = value;
+      o.textures_given = true;
     } else {
       float* target = name == "--xrot" ? &o.xrot : name == "--yrot" ? &o.yrot : &o.depth;
       if (!parse_number(value, target)) {
@@ -195,11 +216,11 @@ bool parse_arguments(int argc, const char* const* argv, Options* options, std::s
       }
     }
   }
-  if (!o.help && !have_output) {
+  if (!o.help && !o.version && !have_output) {
     *error = "no output file given (see --help)";
     return false;
   }
-  if (!o.help && (o.output.back() == '/' || tool_files::name_of(o.output) == "." ||
+  if (!o.help && !o.version && (o.output.back() == '/' || tool_files::name_of(o.output) == "." ||
                   tool_files::name_of(o.output) == "..")) {
     *error = "output '" + o.output + "' names a folder, not a file";
     return false;
@@ -209,6 +230,31 @@ bool parse_arguments(int argc, const char* const* argv, Options* options, std::s
 }
 
 int render(const Options& options) {
+  // The shells, read before the working directory changes: a shell file's
+  // problem is one line, FILE:LINE:COLUMN: what is wrong.
+  shell_file::Gallery shells_to_draw;
+  if (options.gallery.empty()) {
+    shells_to_draw = shell_file::builtin_gallery();
+  } else {
+    shell_file::LoadError load_error;
+    if (!shell_file::load_gallery_file(options.gallery, shells_to_draw, load_error)) {
+      std::fprintf(stderr, "%s\n", load_error.text().c_str());
+      return 2;
+    }
+  }
+  shell_file::DrawList list = shell_file::to_draw_list(shells_to_draw);
+  std::string selection_error;
+  if (options.have_shell &&
+      !shell_file::select_draws(shells_to_draw, options.shell, list, selection_error)) {
+    say("--shell " + selection_error);
+    return 2;
+  }
+  std::vector<shells::GalleryTexture> textures_to_load;
+  for (const shell_file::TextureFile& t : list.textures)
+    textures_to_load.push_back(shells::GalleryTexture{t.file.c_str(), t.slot});
+  gallery::set_scene_shells(list.draws.data(), int(list.draws.size()));
+  gallery::set_scene_textures(textures_to_load.data(), int(textures_to_load.size()));
+
   // Where the picture goes: an existing, writable folder, resolved before the
   // working directory changes to the textures'.
   const std::string out_folder = tool_files::folder_of(options.output);
@@ -236,7 +282,7 @@ int render(const Options& options) {
         (why.empty() ? std::strerror(errno) : why));
     return 1;
   }
-  warn_about_textures(options.textures);
+  warn_about_textures(options.textures, textures_to_load);
 
   // The program's start-up: module initialisation on the offscreen display
   // (which also makes arithmetic yield infinities instead of trapping), then

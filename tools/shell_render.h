@@ -12,10 +12,16 @@ struct Options {
   int width = 800, height = 600;
   // The mouse view the frame is drawn at (XROT, YROT, DEPTH).
   float xrot = 0, yrot = 0, depth = 0;
-  // Where the eight textures are read from.
+  // Where the textures are read from.
   std::string textures = ".";
+  // A shell file to draw instead of the built-in gallery ("" for that), and
+  // which shells to draw: a draw number or a shell's name ("" for all).
+  std::string gallery;
+  std::string shell;
+  bool have_shell = false;
+  bool textures_given = false;  // --textures was on the command line
   std::string output;
-  bool help = false;
+  bool help = false, version = false;
 };
 
 // The largest side of a picture, in pixels.

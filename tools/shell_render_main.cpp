@@ -1,11 +1,16 @@
 // shell-render [--size WxH] [--xrot DEG] [--yrot DEG] [--depth D]
 //              [--textures DIR] OUTPUT.png
+// With no --textures and no texture in the current folder, the textures
+// of the installed data folder.
 #include <signal.h>
 
 #include <cstdio>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "demo/gallery_start.h"
+#include "tools/common/installed_data.h"
 #include "tools/shell_render.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +23,17 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(shell_render::USAGE, stdout);
     return 0;
+  }
+  if (options.version) {
+    std::fputs("shell-render " SHELL_GALLERY_VERSION "\n", stdout);
+    return 0;
+  }
+  if (!options.textures_given) {
+    std::vector<const char*> files;
+    for (const gallery::GalleryTexture& t : gallery::kGalleryTextures) files.push_back(t.file);
+    std::string note;
+    options.textures = tool_files::default_texture_folder(files, &note);
+    if (!note.empty()) std::fprintf(stderr, "shell-render: %s\n", note.c_str());
   }
   // A file-size limit then fails the write (and the partial file is removed)
   // instead of killing the process half way.

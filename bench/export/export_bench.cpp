@@ -10,7 +10,7 @@
 
 #include "shells/gallery_shells.h"
 #include "shells/mesh_output.h"
-#include "tools/common/atomic_file.h"
+#include "shells/file/atomic_file.h"
 #include "tools/export/gallery_model.h"
 #include "tools/export/glb_writer.h"
 #include "tools/export/texture_image.h"
@@ -29,7 +29,7 @@ void BM_ExportGalleryGlb(benchmark::State& state) {
   size_t bytes = 0;
   for (auto _ : state) {
     std::vector<std::string> warnings;
-    const shell_export::Model model = shell_export::build_model(0, ASSETS_DIR, warnings);
+    const shell_export::Model model = shell_export::build_model(shell_file::to_draw_list(shell_file::builtin_gallery()), true, ASSETS_DIR, warnings);
     std::vector<uint8_t> glb;
     std::string error;
     tool_files::FileBatch batch;
@@ -62,7 +62,7 @@ BENCHMARK(BM_GalleryMeshes)->Unit(benchmark::kMillisecond);
 
 void BM_GalleryTexturesAsPng(benchmark::State& state) {
   std::vector<std::string> warnings;
-  const shell_export::Model model = shell_export::build_model(0, ASSETS_DIR, warnings);
+  const shell_export::Model model = shell_export::build_model(shell_file::to_draw_list(shell_file::builtin_gallery()), true, ASSETS_DIR, warnings);
   for (auto _ : state) {
     size_t bytes = 0;
     for (const shell_export::Material& m : model.materials) {

@@ -88,6 +88,40 @@ void BM_Render1080pCommand(benchmark::State& state) {
 }
 BENCHMARK(BM_Render1080pCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
+// The same command drawing a shell file (--gallery), against the built-in
+// gallery in the same run: reading and checking the file must cost next to
+// nothing beside the drawing. gallery.toml draws the very same picture; a
+// preset draws one shell with its inner surface.
+void BM_Render1080pShellFile(benchmark::State& state, const char* file) {
+  Folder folder;
+  const std::string output = folder.path + "/picture.png";
+  const std::string gallery = std::string(GALLERIES_DIR) + "/" + (file ? file : "");
+  double cpu = 0;
+  for (auto _ : state) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (file)
+        execl(SHELL_RENDER_EXE, "shell-render", "--size", "1920x1080", "--textures", ASSETS_DIR,
+              "--gallery", gallery.c_str(), output.c_str(), static_cast<char*>(nullptr));
+      else
+        execl(SHELL_RENDER_EXE, "shell-render", "--size", "1920x1080", "--textures", ASSETS_DIR,
+              output.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (!finished_well(pid, &cpu)) {
+      state.SkipWithError("shell-render failed");
+      break;
+    }
+  }
+  report_cpu(state, cpu);
+}
+BENCHMARK_CAPTURE(BM_Render1080pShellFile, built_in, nullptr)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK_CAPTURE(BM_Render1080pShellFile, gallery_toml, "gallery.toml")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK_CAPTURE(BM_Render1080pShellFile, preset_left_whelk, "left-whelk.toml")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
 // The README's 960 by 540 picture from shell-render, each pixel doubled: a
 // 1920 by 1080 picture of the gallery.
 bool gallery_picture_1080p(std::vector<unsigned char>* rgb) {

@@ -3,9 +3,12 @@
 #include "platform/windows/message_box.h"
 
 platform::MessageBoxModel::MessageBoxModel(UINT type) {
-  yes_no_ = (type & 0xF) == MB_YESNO;
+  can_cancel_ = (type & 0xF) == MB_YESNOCANCEL;
+  yes_no_ = (type & 0xF) == MB_YESNO || can_cancel_;
   question_icon_ = (type & 0xF0) == MB_ICONQUESTION;
-  if (yes_no_) {
+  if (can_cancel_) {
+    buttons_ = {{"S\xEC", IDYES}, {"No", IDNO}, {"Annulla", IDCANCEL}};
+  } else if (yes_no_) {
     buttons_ = {{"S\xEC", IDYES}, {"No", IDNO}};
   } else {
     buttons_ = {{"OK", IDOK}};
@@ -25,7 +28,7 @@ int platform::MessageBoxModel::key(platform::BoxKey key) {
     case platform::BoxKey::kSpace:
       return buttons_[static_cast<size_t>(focused_)].result;
     case platform::BoxKey::kEscape:
-      return yes_no_ ? 0 : IDOK;
+      return can_cancel_ ? IDCANCEL : yes_no_ ? 0 : IDOK;
     case platform::BoxKey::kLetterS:
       return yes_no_ ? IDYES : 0;
     case platform::BoxKey::kLetterN:
@@ -41,7 +44,9 @@ int platform::MessageBoxModel::click(int index) const {
   return buttons_[static_cast<size_t>(index)].result;
 }
 
-int platform::MessageBoxModel::close_request() const { return yes_no_ ? 0 : IDOK; }
+int platform::MessageBoxModel::close_request() const {
+  return can_cancel_ ? IDCANCEL : yes_no_ ? 0 : IDOK;
+}
 
 std::vector<std::string> platform::message_box_lines(const std::string& text, int max_width,
                                            const std::function<int(const std::string&)>& width) {

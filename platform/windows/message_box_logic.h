@@ -17,7 +17,7 @@ class MessageBoxModel {
 
   struct Button {
     std::string label;  // Windows-1252
-    int result;         // IDYES, IDNO, IDOK
+    int result;         // IDYES, IDNO, IDCANCEL, IDOK
   };
   const std::vector<Button>& buttons() const { return buttons_; }
   int focused() const { return focused_; }
@@ -28,7 +28,7 @@ class MessageBoxModel {
   // The answer a completed click on button `index` gives.
   int click(int index) const;
   // The answer to the window manager's close request (0: refused, as a
-  // box without an OK button cannot be dismissed that way).
+  // box without an OK or Cancel button cannot be dismissed that way).
   int close_request() const;
 
  private:
@@ -36,6 +36,7 @@ class MessageBoxModel {
   int focused_ = 0;
   bool question_icon_ = false;
   bool yes_no_ = false;
+  bool can_cancel_ = false;  // MB_YESNOCANCEL
 };
 
 // The lines a box shows for `text`: split at line breaks ("\n" or "\r\n"),

@@ -12,6 +12,8 @@ enum : UINT {
   WM_DESTROY = 2,
   WM_MOVE = 3,
   WM_SIZE = 5,
+  WM_SETFOCUS = 7,
+  WM_KILLFOCUS = 8,
   WM_PAINT = 15,
   WM_CLOSE = 16,
   WM_QUIT = 18,
@@ -30,6 +32,8 @@ enum : UINT {
   WM_RBUTTONUP = 517,
   WM_MBUTTONDOWN = 519,
   WM_MBUTTONUP = 520,
+  WM_MOUSEWHEEL = 522,
+  WM_MOUSEHWHEEL = 526,
   WM_USER = 1024,
 };
 
@@ -38,6 +42,17 @@ enum : WPARAM { SC_CLOSE = 0xF060 };
 
 // Button and modifier flags in the WPARAM of mouse messages.
 enum : WPARAM { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10 };
+
+// WM_MOUSEWHEEL and WM_MOUSEHWHEEL: the WPARAM's high word is the signed
+// turn, one notch being WHEEL_DELTA (forward, away from the user, and right
+// are positive), its low word the MK_ flags; the LPARAM is the pointer in
+// screen pixels, packed as a mouse message's. The message goes to the
+// window under the pointer.
+enum : int { WHEEL_DELTA = 120 };
+
+namespace platform {
+inline int wheel_delta(WPARAM wparam) { return static_cast<int16_t>(HIWORD(wparam)); }
+}  // namespace platform
 
 // Virtual-key codes (the WPARAM of key messages). Letters and digits are
 // their upper-case ASCII codes.

@@ -44,6 +44,7 @@
 #include "platform/image/resource_objects.h"
 #include "platform/backend/window_backend.h"
 #include "platform/backend/window_record.h"
+#include "platform/windows/resources.h"
 #include "platform/x11/x11_glx_binding.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_monitors.h"
@@ -156,7 +157,10 @@ bool make_native(X11Connection* c, PlatformWindow* w, Visual* visual, int depth,
   c->windows[xw] = w;
   if (w->parent == nullptr) {
     write_top_level_properties(c, xw, describe(w, fullscreen));
-    if (w->window_class) {
+    // The generic application icon leaves the program's own icon, written
+    // with the other properties; a class icon of its own replaces it.
+    if (w->window_class &&
+        w->window_class->icon != LoadIconA(nullptr, MAKEINTRESOURCEA(IDI_APPLICATION))) {
       const CursorImage* icon = icon_image(w->window_class->icon);
       if (icon) x11_set_icon(w->native, *icon);
     }

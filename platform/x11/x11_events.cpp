@@ -1,7 +1,8 @@
 // X events into the window system's messages: keys with virtual-key codes
 // (XKB's detectable auto-repeat, plus a check for the server's release/press
 // pairs, so a held key gives repeated key-downs only), buttons and motion in
-// client coordinates, exposure as invalid areas, the window manager's size
+// client coordinates, wheel notches (buttons 4 to 7) as wheel messages,
+// keyboard focus coming and going, exposure as invalid areas, the window manager's size
 // changes, its close request as WM_CLOSE and its ping answered at once.
 
 #include "platform/x11/x11_xlib.h"
@@ -59,6 +60,18 @@ void translate_key(X11Connection* c, XKeyEvent& key, bool press) {
   }
 }
 
+// Buttons 4 and 5 are the wheel's notches forward and back, 6 and 7 the
+// sideways ones (left, right).
+void translate_wheel(XButtonEvent& button, PlatformWindow* w) {
+  const bool vertical = button.button == Button4 || button.button == Button5;
+  const int delta = (button.button == Button4 || button.button == 7) ? WHEEL_DELTA : -WHEEL_DELTA;
+  const WPARAM wparam =
+      (static_cast<WPARAM>(static_cast<uint16_t>(delta)) << 16) | mouse_flags(button.state);
+  queue_input_message(w, vertical ? WM_MOUSEWHEEL : WM_MOUSEHWHEEL, wparam,
+                      MAKELPARAM(button.x_root, button.y_root),
+                      event_screen_point(button.x_root, button.y_root));
+}
+
 void translate_button(XButtonEvent& button, bool press) {
   PlatformWindow* w = x11_window(button.window);
   if (w == nullptr) return;
@@ -77,8 +90,14 @@ void translate_button(XButtonEvent& button, bool press) {
       message = press ? WM_RBUTTONDOWN : WM_RBUTTONUP;
       bit = MK_RBUTTON;
       break;
+    case Button4:
+    case Button5:
+    case 6:
+    case 7:
+      if (press) translate_wheel(button, w);
+      return;  // a wheel notch is a press and release at once: one message
     default:
-      return;  // wheel buttons have no message here
+      return;
   }
   // The state is the one before the event: the button changes with it.
   WPARAM flags = mouse_flags(button.state);
@@ -136,6 +155,22 @@ void x11_translate_event(XEvent& event) {
         window_backend().cursor_pos(&pt);
         queue_input_message(w, WM_CLOSE, 0, 0, pt);
       }
+      break;
+    }
+    case FocusIn:
+    case FocusOut: {
+      // Focus moved by a keyboard grab and back, or onto the pointer's
+      // window, is not the window gaining or losing the keyboard.
+      const XFocusChangeEvent& f = event.xfocus;
+      if (f.mode == NotifyGrab || f.mode == NotifyUngrab || f.detail == NotifyPointer ||
+          f.detail == NotifyInferior)
+        break;
+      PlatformWindow* w = x11_window(f.window);
+      if (w == nullptr) break;
+      if (event.type == FocusOut) c->keys_down.reset();
+      POINT pt{0, 0};
+      window_backend().cursor_pos(&pt);
+      queue_input_message(w, event.type == FocusIn ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0, pt);
       break;
     }
     case MappingNotify:

@@ -8,6 +8,7 @@
 #include "platform/windows/program_name.h"
 #include "platform/windows/text_encoding.h"
 #include "platform/x11/x11_monitors.h"
+#include "platform/x11/x11_window_icon.h"
 
 namespace platform::x11 {
 
@@ -113,6 +114,7 @@ void write_top_level_properties(X11Connection* c, Window window, const TopLevelD
   XSetWMProtocols(display, window, protocols, 2);
   write_title(c, window, d.title);
   write_class(c, window);
+  write_window_icon(c, window);
 
   XWMHints wm_hints{};
   wm_hints.flags = InputHint | StateHint;

@@ -16,7 +16,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
-TEST(BmpFuzzCorpus, EverySeedWholeAndCutShortPassesTheTarget) {
+#ifndef CORPUS_SUITE
+#define CORPUS_SUITE BmpFuzzCorpus
+#endif
+
+TEST(CORPUS_SUITE, EverySeedWholeAndCutShortPassesTheTarget) {
   std::vector<std::string> names;
   if (DIR* dir = opendir(CORPUS_DIR)) {
     while (dirent* entry = readdir(dir))

@@ -1,11 +1,16 @@
 # The layering rule, checked over every source of the program:
 #   cmake -DROOT=<source root> -P check_layers.cmake
 # A file may include headers of its own folder and of the folders its row
-# below allows, never one of a layer above it (demo and tools > shells >
-# framework > platform subsystems > backend). X11 and GLX headers are
-# allowed only in platform/x11, EGL headers only in platform/egl, GL and GLU
-# headers nowhere in the platform core. Prints every offending include as
-# FILE: what, and fails when there is one.
+# below allows, never one of a layer above it (demo > designer > tools >
+# shells > framework > platform subsystems > backend). A header belongs to
+# the deepest folder with a row (shells/file/shell_file.h to shells/file,
+# not shells), so the generators cannot reach the shell-file library
+# through their own folder. X11 and GLX headers are allowed only in
+# platform/x11, EGL headers only in platform/egl, GL and GLU headers nowhere
+# in the platform core; toml++ only in shells/file, OpenVDB only in the
+# printable-solid library (tools/export/printable_solid.cpp), Dear ImGui
+# only in designer. Prints every offending include as FILE: what, and fails
+# when there is one.
 cmake_minimum_required(VERSION 3.16)
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source root> -P check_layers.cmake")
@@ -24,11 +29,13 @@ set(rules
   "framework/render|platform/image platform/backend"
   "framework/window|framework/render platform/windows platform/gl platform/gdi platform/image platform/backend"
   "shells|framework/render platform/image platform/backend"
-  "demo|shells framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend"
-  "tools|demo shells framework/window framework/render platform/egl platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "shells/file|shells framework/render platform/image platform/backend"
+  "demo|shells shells/file framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "designer|tools shells shells/file framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "tools|demo shells shells/file framework/window framework/render platform/egl platform/windows platform/gl platform/gdi platform/image platform/backend"
   "examples|framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend")
 # The folders a project include may name; anything else is unknown.
-set(known_prefixes platform/ framework/ shells demo tools examples)
+set(known_prefixes platform/ framework/ shells demo designer tools examples)
 
 set(failures 0)
 set(checked 0)
@@ -72,7 +79,21 @@ foreach(rule IN LISTS rules)
             set(project_header TRUE)
           endif()
         endforeach()
-        if(project_header)
+        # The deepest folder with a row that holds the header.
+        set(header_owner "")
+        foreach(other IN LISTS rules)
+          string(REGEX REPLACE "\\|.*" "" other_folder "${other}")
+          string(LENGTH "${other_folder}" other_length)
+          string(LENGTH "${header_owner}" owner_length)
+          if(other_length GREATER owner_length AND header MATCHES "^${other_folder}/")
+            set(header_owner "${other_folder}")
+          endif()
+        endforeach()
+        if(project_header AND header_owner)
+          if(NOT header_owner IN_LIST allowed)
+            set(bad "includes ${header}, above or beside ${folder}")
+          endif()
+        elseif(project_header)
           set(ok FALSE)
           foreach(a IN LISTS allowed)
             if(a MATCHES "\\.h$")
@@ -94,6 +115,18 @@ foreach(rule IN LISTS rules)
       elseif(line MATCHES "#[ \t]*include[ \t]*<EGL/")
         if(NOT folder STREQUAL "platform/egl")
           set(bad "EGL header outside platform/egl")
+        endif()
+      elseif(line MATCHES "#[ \t]*include[ \t]*<toml\\+\\+/")
+        if(NOT folder STREQUAL "shells/file")
+          set(bad "toml++ header outside shells/file")
+        endif()
+      elseif(line MATCHES "#[ \t]*include[ \t]*<openvdb/")
+        if(NOT source STREQUAL "tools/export/printable_solid.cpp")
+          set(bad "OpenVDB header outside the printable-solid library")
+        endif()
+      elseif(line MATCHES "#[ \t]*include[ \t]*<(imgui|backends/imgui)")
+        if(NOT folder STREQUAL "designer")
+          set(bad "Dear ImGui header outside designer")
         endif()
       elseif(line MATCHES "#[ \t]*include[ \t]*<GL/")
         if(folder MATCHES "^platform/" AND NOT folder STREQUAL "platform/x11" AND NOT folder STREQUAL "platform/egl")

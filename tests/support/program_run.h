@@ -24,11 +24,11 @@ namespace test_support {
 
 class Program {
  public:
-  // Starts `exe` in `folder` with `env` added to its environment, and without
-  // DISPLAY when `unset_display`.
+  // Starts `exe` with `args` in `folder` with `env` added to its
+  // environment, and without DISPLAY when `unset_display`.
   Program(const std::string& exe, const std::string& folder,
           const std::vector<std::pair<std::string, std::string>>& env = {},
-          bool unset_display = false) {
+          bool unset_display = false, const std::vector<std::string>& args = {}) {
     char name[] = "/tmp/program_run_XXXXXX";
     const int fd = mkstemp(name);
     if (fd >= 0) close(fd);
@@ -39,7 +39,10 @@ class Program {
       if (!freopen(log_.c_str(), "w", stderr)) _exit(126);
       if (unset_display) unsetenv("DISPLAY");
       for (const auto& e : env) setenv(e.first.c_str(), e.second.c_str(), 1);
-      execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+      std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(exe.c_str(), argv.data());
       _exit(127);
     }
   }

@@ -232,3 +232,61 @@ TEST_F(ShellRender, AWriteThatFailsHalfWayLeavesNoFileAndKeepsTheOldOne) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kGalleries = GALLERIES_DIR;
+
+// The shipped gallery file draws the built-in gallery's picture byte for
+// byte, and one shell by name draws that shell alone; every preset draws.
+TEST_F(ShellRender, ShellFilesDrawAsTheBuiltInGallery) {
+  const std::string a = folder_ + "/a.png", b = folder_ + "/b.png";
+  for (const std::vector<std::string>& which :
+       {std::vector<std::string>{}, std::vector<std::string>{"--shell", "ear"}}) {
+    std::vector<std::string> plain = which, from_file = which;
+    plain.push_back(a);
+    from_file.insert(from_file.end(), {"--gallery", kGalleries + "/gallery.toml", b});
+    ASSERT_EQ(render(plain).status, 0);
+    const render_tool::Run r = render(from_file);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string bytes = tool_files_reading::read_text(a);
+    EXPECT_GT(bytes.size(), 1000u);
+    EXPECT_TRUE(bytes == tool_files_reading::read_text(b));
+  }
+  ASSERT_EQ(render({"--shell", "7", b}).status, 0);
+  EXPECT_TRUE(tool_files_reading::read_text(a) == tool_files_reading::read_text(b))
+      << "draw 7 is the ear shell, which has no inner surface";
+  for (const char* preset : {"planispiral", "open-coil"}) {
+    const render_tool::Run r =
+        render({"--gallery", kGalleries + "/" + preset + ".toml", "--size", "64x48", b});
+    EXPECT_EQ(r.status, 0) << preset << ": " << r.err;
+    EXPECT_EQ(r.err, "") << preset;
+  }
+}
+
+// A bad shell file or selection: one line, status 2, the older picture kept.
+TEST_F(ShellRender, BadShellFileIsOneLineAndKeepsTheOlderPicture) {
+  const std::string out = folder_ + "/out.png";
+  write_file(out, "older");
+  write_file(folder_ + "/typo.toml", "format = 1\n[[shell]]\nnmae = \"x\"\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--gallery", folder_ + "/typo.toml", out},
+       folder_ + "/typo.toml:3:1: unknown key 'nmae' (did you mean 'name'?)"},
+      {{"--gallery", folder_, out}, folder_ + ": is a folder, not a shell file"},
+      {{"--shell", "spiral", out},
+       "shell-render: --shell needs a draw number from 1 to 19 or the name of a shell, not "
+       "'spiral' (did you mean 'spire'?)"},
+  };
+  for (const Case& c : cases) {
+    const render_tool::Run r = render(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err_lines(), std::vector<std::string>{c.line});
+    EXPECT_EQ(tool_files_reading::read_text(out), "older");
+  }
+}
+
+}  // namespace

@@ -1,69 +1,102 @@
 #include "tools/export/export_command.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "shells/gallery_shells.h"
-#include "tools/common/atomic_file.h"
+#include "shells/file/shell_file.h"
+#include "shells/file/atomic_file.h"
+#include "demo/gallery_start.h"
+#include "tools/common/installed_data.h"
 #include "tools/export/gallery_model.h"
 #include "tools/export/glb_writer.h"
 #include "tools/export/obj_writer.h"
+#include "tools/export/print_job.h"
+#include "tools/export/printable_solid.h"
+#include "tools/export/progress_bar.h"
+#include "tools/export/solid_writers.h"
 
 namespace shell_export {
 
 namespace {
 
 const char* const USAGE =
-    "usage: shell-export [--shell N] [--textures DIR] OUTPUT\n"
+    "usage: shell-export [--gallery FILE] [--shell N|NAME] [--textures DIR] OUTPUT\n"
+    "       shell-export [--gallery FILE] [--shell N|NAME] --print [--height MM] [--wall MM]\n"
+    "                    [--detail MM] OUTPUT\n"
     "\n"
-    "Writes the shell gallery as a 3D model file.\n"
+    "Writes the shell gallery as a 3D model file, or as a solid to print.\n"
     "\n"
     "  OUTPUT          the file to write, ending in .glb (glTF 2.0 binary) or .obj\n"
-    "                  (Wavefront OBJ, with an .mtl and the textures as PNG beside it)\n"
-    "  --shell N       only the gallery's draw N, 1 to 19 (default: the whole gallery\n"
-    "                  with its floor)\n"
+    "                  (Wavefront OBJ, with an .mtl and the textures as PNG beside it);\n"
+    "                  with --print, in .stl (binary STL) or .3mf\n"
+    "  --gallery FILE  the shells of a shell file (default: the built-in gallery);\n"
+    "                  see docs/shell-files.md\n"
+    "  --shell N|NAME  only draw N of the gallery (1 to 19 in the built-in one: each\n"
+    "                  shell is drawn once, or twice with its inner surface), or both\n"
+    "                  surfaces of the shell named NAME (default: every shell with\n"
+    "                  the floor)\n"
     "  --textures DIR  folder holding the program's BMP textures (default: the\n"
     "                  current folder); a missing texture leaves its material plain\n"
-    "  --help          this text\n";
+    "  --print         a closed solid in millimetres with walls of real thickness,\n"
+    "                  standing on its base; the whole gallery on a 3 mm base plate\n"
+    "  --height MM     the solid's largest extent (default 80)\n"
+    "  --wall MM       the wall thickness, at least 0.4 (default 1.2)\n"
+    "  --detail MM     the voxel size, at most a third of the wall (default 0.1)\n"
+    "  --help          this text\n"
+    "  --version       the program's name and version\n";
 
-enum class Format { glb, obj };
+enum class Format { glb, obj, stl, threemf };
 
 struct Arguments {
-  int draw = 0;
+  bool have_shell = false;
+  std::string shell;    // --shell: a draw number or a shell's name
+  std::string gallery;  // --gallery: a shell file, "" for the built-in gallery
   std::string textures = ".";
+  bool textures_given = false;
   std::string output;
   Format format = Format::glb;
+  bool print = false;
+  bool print_sizes_given = false;
+  PrintOptions print_options;
 };
+
+bool parse_mm(const std::string& text, double& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(text.c_str(), &end);
+  if (errno || *end || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
 
 bool ends_with_nocase(const std::string& text, const char* suffix) {
   const size_t n = std::strlen(suffix);
   return text.size() > n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
 }
 
-bool parse_draw(const char* text, int& draw) {
-  if (!*text) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(text, &end, 10);
-  if (errno || *end || value < 1 || value > shells::kGalleryDrawCount) return false;
-  draw = int(value);
-  return true;
-}
-
 // Parses the arguments; on failure `error` holds the one line to report.
 // `help` is set when --help was asked for.
-bool parse(int argc, const char* const* argv, Arguments& a, bool& help, std::string& error) {
+// `version` is set when --version was asked for.
+bool parse(int argc, const char* const* argv, Arguments& a, bool& help, bool& version,
+           std::string& error) {
   bool have_output = false;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       help = true;
+      return true;
+    }
+    if (arg == "--version") {
+      version = true;
       return true;
     }
     std::string value;
@@ -74,7 +107,12 @@ bool parse(int argc, const char* const* argv, Arguments& a, bool& help, std::str
       value = arg.substr(arg.find('=') + 1);
       inline_value = true;
     }
-    if (name == "--shell" || name == "--textures") {
+    if (arg == "--print") {
+      a.print = true;
+      continue;
+    }
+    const bool print_size = name == "--height" || name == "--wall" || name == "--detail";
+    if (print_size || name == "--shell" || name == "--textures" || name == "--gallery") {
       if (!inline_value) {
         if (i + 1 >= argc) {
           error = name + " needs a value";
@@ -82,18 +120,30 @@ bool parse(int argc, const char* const* argv, Arguments& a, bool& help, std::str
         }
         value = argv[++i];
       }
-      if (name == "--shell") {
-        if (!parse_draw(value.c_str(), a.draw)) {
-          error = "--shell needs a gallery draw number from 1 to " +
-                  std::to_string(shells::kGalleryDrawCount) + ", not '" + value + "'";
+      if (print_size) {
+        PrintOptions& o = a.print_options;
+        double& target = name == "--height" ? o.height : name == "--wall" ? o.wall : o.detail;
+        if (!parse_mm(value, target)) {
+          error = name + " needs a length in mm, not '" + value + "'";
           return false;
         }
+        a.print_sizes_given = true;
+      } else if (name == "--shell") {
+        a.shell = value;
+        a.have_shell = true;
+      } else if (name == "--gallery") {
+        if (value.empty()) {
+          error = "--gallery needs a shell file";
+          return false;
+        }
+        a.gallery = value;
       } else {
         if (value.empty()) {
           error = "--textures needs a folder";
           return false;
         }
         a.textures = value;
+        a.textures_given = true;
       }
       continue;
     }
@@ -113,10 +163,29 @@ bool parse(int argc, const char* const* argv, Arguments& a, bool& help, std::str
     return false;
   }
   const std::string file_name = tool_files::name_of(a.output);
+  if (a.print) {
+    if (ends_with_nocase(file_name, ".stl")) {
+      a.format = Format::stl;
+    } else if (ends_with_nocase(file_name, ".3mf")) {
+      a.format = Format::threemf;
+    } else {
+      error = "with --print, OUTPUT must end in .stl or .3mf, not '" + a.output + "'";
+      return false;
+    }
+    // The solid needs no textures: the folder is not looked at.
+    return check_print_options(a.print_options, error);
+  }
+  if (a.print_sizes_given) {
+    error = "--height, --wall and --detail go with --print";
+    return false;
+  }
   if (ends_with_nocase(file_name, ".glb")) {
     a.format = Format::glb;
   } else if (ends_with_nocase(file_name, ".obj")) {
     a.format = Format::obj;
+  } else if (ends_with_nocase(file_name, ".stl") || ends_with_nocase(file_name, ".3mf")) {
+    error = "an .stl or .3mf OUTPUT is a solid to print: add --print";
+    return false;
   } else {
     error = "OUTPUT must end in .glb or .obj, not '" + a.output + "'";
     return false;
@@ -162,13 +231,100 @@ bool export_model(const Arguments& a, const Model& model, std::string& error) {
   return batch.commit(error);
 }
 
+// Blocks the signals that end the program from the keyboard or the session
+// while the files are written and renamed, so an interruption comes after
+// the last rename, never halfway through (the batch itself removes its
+// temporary files on any failure it sees).
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, s);
+    sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_;
+};
+
+// Builds the solid, writes it, and tells what it made on `out`. Returns the
+// exit status.
+int print_solid(const Arguments& a, const shell_file::Gallery& gallery,
+                const shell_file::DrawList& list, std::FILE* out, std::FILE* err) {
+  std::string error;
+  const PrintOptions& o = a.print_options;
+  printable_solid::SolidInput input = print_input(list, !a.have_shell, o);
+  if (!check_print_size(input, error)) {
+    std::fprintf(err, "shell-export: %s\n", error.c_str());
+    return 2;
+  }
+  ProgressBar bar(err, 4);
+  printable_solid::SolidResult solid;
+  const bool built = printable_solid::build_solid(input, solid, error, [&](printable_solid::Stage s) {
+    switch (s) {
+      case printable_solid::Stage::distance_field: bar.step(0, "distance field"); break;
+      case printable_solid::Stage::meshing: bar.step(1, "meshing"); break;
+      case printable_solid::Stage::cleaning: bar.step(2, "cleaning"); break;
+    }
+  });
+  input = printable_solid::SolidInput();
+  if (!built) {
+    bar.finish();
+    std::fprintf(err, "shell-export: %s\n", error.c_str());
+    return 1;
+  }
+  place_on_bed(solid.mesh, o.height);
+  bar.step(3, "writing");
+  // One draw by its name, a named shell by its own, or the whole gallery.
+  std::string name = "gallery";
+  if (a.have_shell && list.draws.size() == 1)
+    name = draw_name(list.sources[0], list.draws[0].draw);
+  else if (a.have_shell && !list.sources.empty())
+    name = gallery.shells[size_t(list.sources[0].shell)].name;
+  std::vector<uint8_t> bytes;
+  bool written;
+  if (a.format == Format::stl) {
+    write_stl(solid.mesh, "shell-export " + name + ", millimetres", bytes);
+    written = true;
+  } else {
+    written = write_3mf(solid.mesh, name, bytes, error);
+  }
+  if (written) {
+    SignalsHeld held;
+    tool_files::FileBatch batch;
+    written = batch.stage(a.output, bytes.data(), bytes.size(), error) && batch.commit(error);
+  }
+  bar.finish();
+  if (!written) {
+    std::fprintf(err, "shell-export: %s\n", error.c_str());
+    return 1;
+  }
+  std::fprintf(out, "%s: %s, %zu triangles, %g mm at its largest, wall %g mm; %zu piece%s removed\n",
+               a.output.c_str(), name.c_str(), solid.mesh.triangle_count(), o.height, o.wall,
+               solid.removed_pieces, solid.removed_pieces == 1 ? "" : "s");
+  return 0;
+}
+
+// With no --textures, the current folder, or the installed data folder when
+// the current one holds none of the program's textures (said in one line).
+void choose_texture_folder(Arguments& a, std::FILE* err) {
+  if (a.textures_given) return;
+  std::string note;
+  std::vector<const char*> files;
+  for (const gallery::GalleryTexture& t : gallery::kGalleryTextures) files.push_back(t.file);
+  a.textures = tool_files::default_texture_folder(files, &note);
+  if (!note.empty()) std::fprintf(err, "shell-export: %s\n", note.c_str());
+}
+
 }  // namespace
 
 int run_export_command(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   Arguments a;
-  bool help = false;
+  bool help = false, version = false;
   std::string error;
-  if (!parse(argc, argv, a, help, error)) {
+  if (!parse(argc, argv, a, help, version, error)) {
     std::fprintf(err, "shell-export: %s\n", error.c_str());
     return 2;
   }
@@ -176,8 +332,30 @@ int run_export_command(int argc, const char* const* argv, std::FILE* out, std::F
     std::fputs(USAGE, out);
     return 0;
   }
+  if (version) {
+    std::fputs("shell-export " SHELL_GALLERY_VERSION "\n", out);
+    return 0;
+  }
+  // The gallery: a shell file's problem is one line, FILE:LINE:COLUMN: what.
+  shell_file::Gallery gallery;
+  if (a.gallery.empty()) {
+    gallery = shell_file::builtin_gallery();
+  } else {
+    shell_file::LoadError load_error;
+    if (!shell_file::load_gallery_file(a.gallery, gallery, load_error)) {
+      std::fprintf(err, "%s\n", load_error.text().c_str());
+      return 2;
+    }
+  }
+  shell_file::DrawList list = shell_file::to_draw_list(gallery);
+  if (a.have_shell && !shell_file::select_draws(gallery, a.shell, list, error)) {
+    std::fprintf(err, "shell-export: --shell %s\n", error.c_str());
+    return 2;
+  }
+  if (a.print) return print_solid(a, gallery, list, out, err);
+  choose_texture_folder(a, err);
   std::vector<std::string> warnings;
-  const Model model = build_model(a.draw, a.textures, warnings);
+  const Model model = build_model(list, !a.have_shell, a.textures, warnings);
   for (const std::string& w : warnings) std::fprintf(err, "shell-export: warning: %s\n", w.c_str());
   if (!export_model(a, model, error)) {
     std::fprintf(err, "shell-export: %s\n", error.c_str());

@@ -1,18 +1,18 @@
 #include "tools/export/gallery_model.h"
 
-#include "demo/gallery_start.h"
+#include <cctype>
+
 #include "framework/render/textures.h"
 #include "framework/render/vector_math.h"
+#include "shells/file/atomic_file.h"
 #include "shells/gallery_shells.h"
 
 namespace shell_export {
 
 namespace {
 
-bool is_inner(const shells::GalleryDraw& d) { return d.slot == 0; }
-
-const gallery::GalleryTexture* texture_of_slot(int slot) {
-  for (const gallery::GalleryTexture& t : gallery::kGalleryTextures)
+const shell_file::TextureFile* texture_of_slot(const shell_file::DrawList& list, int slot) {
+  for (const shell_file::TextureFile& t : list.textures)
     if (t.slot == slot) return &t;
   return nullptr;
 }
@@ -28,17 +28,21 @@ std::string joined(const std::string& dir, const std::string& file) {
 }
 
 // The material of a texture slot, reading its image.
-Material slot_material(int slot, const std::string& texture_dir,
+Material slot_material(const shell_file::DrawList& list, int slot, const std::string& texture_dir,
                        std::vector<std::string>& warnings) {
   Material m;
   m.slot = slot;
-  const gallery::GalleryTexture* texture = texture_of_slot(slot);
+  const shell_file::TextureFile* texture = texture_of_slot(list, slot);
   if (!texture) {
-    m.name = "slot" + std::to_string(slot);
+    m.name = slot == shell_file::kNoTextureSlot ? "untextured" : "slot" + std::to_string(slot);
     return m;
   }
   m.file = texture->file;
-  m.name = without_extension(m.file);
+  // The file's name without folder and extension, in characters every file
+  // system and format takes (the OBJ writer names the PNG after it).
+  m.name = without_extension(tool_files::name_of(m.file));
+  for (char& c : m.name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
   const std::string path = joined(texture_dir, m.file);
   switch (read_texture(path, m.image)) {
     case TextureStatus::loaded:
@@ -59,15 +63,9 @@ Material slot_material(int slot, const std::string& texture_dir,
 
 }  // namespace
 
-std::string draw_name(int draw) {
-  int shell = 0;
-  for (const shells::GalleryDraw& d : shells::kGalleryDraws) {
-    if (!is_inner(d)) ++shell;
-    if (d.draw == draw)
-      return "shell" + std::to_string(shell) + (is_inner(d) ? "_inner" : "_outer") + "_draw" +
-             std::to_string(draw);
-  }
-  return "draw" + std::to_string(draw);
+std::string draw_name(const shell_file::DrawSource& source, int draw) {
+  return "shell" + std::to_string(source.shell + 1) + (source.inner ? "_inner" : "_outer") +
+         "_draw" + std::to_string(draw);
 }
 
 void build_floor(Object& floor) {
@@ -91,22 +89,26 @@ void build_floor(Object& floor) {
   floor.triangles = {0, 1, 2, 0, 2, 3};
 }
 
-Model build_model(int draw, const std::string& texture_dir, std::vector<std::string>& warnings) {
+Model build_model(const shell_file::DrawList& list, bool with_floor,
+                  const std::string& texture_dir, std::vector<std::string>& warnings) {
   Model model;
   // One material per texture slot in use, in slot order.
   int material_of_slot[framework::kTextureSlots];
   for (int& m : material_of_slot) m = -1;
   bool used[framework::kTextureSlots] = {};
-  for (const shells::GalleryDraw& d : shells::kGalleryDraws)
-    if ((draw == 0 || d.draw == draw) && d.slot >= 0 && d.slot < framework::kTextureSlots)
-      used[d.slot] = true;
+  for (const shells::GalleryDraw& d : list.draws)
+    if (d.slot >= 0 && d.slot < framework::kTextureSlots) used[d.slot] = true;
   for (int slot = 0; slot < framework::kTextureSlots; ++slot) {
     if (!used[slot]) continue;
     material_of_slot[slot] = int(model.materials.size());
-    model.materials.push_back(slot_material(slot, texture_dir, warnings));
+    model.materials.push_back(slot_material(list, slot, texture_dir, warnings));
+    // Two files of one name in different folders: the later one is told apart by its slot.
+    for (size_t i = 0; i + 1 < model.materials.size(); ++i)
+      if (model.materials[i].name == model.materials.back().name || model.materials.back().name == "floor")
+        model.materials.back().name += "_" + std::to_string(slot);
   }
 
-  if (draw == 0) {
+  if (with_floor) {
     Material white;
     white.name = "floor";
     model.materials.push_back(white);
@@ -115,11 +117,11 @@ Model build_model(int draw, const std::string& texture_dir, std::vector<std::str
     model.objects.back().material = int(model.materials.size()) - 1;
   }
 
-  for (const shells::GalleryDraw& d : shells::kGalleryDraws) {
-    if (draw != 0 && d.draw != draw) continue;
+  for (size_t i = 0; i < list.draws.size(); ++i) {
+    const shells::GalleryDraw& d = list.draws[i];
     model.objects.emplace_back();
     Object& o = model.objects.back();
-    o.name = draw_name(d.draw);
+    o.name = draw_name(list.sources[i], d.draw);
     o.draw = d.draw;
     shells::build_shell_mesh(d.shape, o.mesh);
     shells::append_strip_triangles(o.mesh, o.triangles);

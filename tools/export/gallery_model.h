@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shells/file/shell_file.h"
 #include "shells/mesh_output.h"
 #include "tools/export/texture_image.h"
 
@@ -22,7 +23,7 @@ struct Material {
 
 struct Object {
   std::string name;
-  int draw = 0;  // gallery draw 1..19, 0 for the floor
+  int draw = 0;  // the draw list's draw number, 0 for the floor
   shells::ShellMesh mesh;                  // vertices in the object's own frame
   std::vector<uint32_t> triangles;  // three indices into the mesh's vertices each
   bool has_texcoords = true;        // the floor has none
@@ -38,19 +39,19 @@ struct Model {
   std::vector<Material> materials;
 };
 
-// "shell5_outer_draw8": the shell's number in the gallery (1..10, in drawing
-// order), which surface the draw is (the second, inner surface is the one
-// drawn with slot 0) and the draw's number.
-std::string draw_name(int draw);
+// "shell5_outer_draw8": the shell's number in the gallery (1, 2, ... in
+// drawing order), which surface the draw is and the draw's number.
+std::string draw_name(const shell_file::DrawSource& source, int draw);
 
 // The gallery's floor: the square from -10 to 10 in X and Z at Y = 0, its
 // corners in the program's order, with the program's normal.
 void build_floor(Object& floor);
 
-// Builds the model of the whole gallery with its floor (draw 0) or of one
-// draw (1..19). Textures are read from texture_dir by the program's file
-// names; each one the program could not use leaves its material plain and
-// adds a line to `warnings`.
-Model build_model(int draw, const std::string& texture_dir, std::vector<std::string>& warnings);
+// Builds the model of the draws of a draw list, with the floor when
+// `with_floor`. Textures are read from texture_dir by their file names; each
+// one that cannot be used leaves its material plain and adds a line to
+// `warnings`.
+Model build_model(const shell_file::DrawList& list, bool with_floor,
+                  const std::string& texture_dir, std::vector<std::string>& warnings);
 
 }  // namespace shell_export

@@ -249,6 +249,10 @@ TEST(MessageBoxModel, KeysAndClicksGiveTheAnswers) {
       {MB_OK, {platform::BoxKey::kEscape}, IDOK},
       {MB_OK, {platform::BoxKey::kTab, platform::BoxKey::kReturn}, IDOK},
       {MB_OK, {platform::BoxKey::kLetterN}, 0},
+      {MB_YESNOCANCEL, {platform::BoxKey::kLetterS}, IDYES},
+      {MB_YESNOCANCEL, {platform::BoxKey::kLetterN}, IDNO},
+      {MB_YESNOCANCEL, {platform::BoxKey::kEscape}, IDCANCEL},
+      {MB_YESNOCANCEL, {platform::BoxKey::kShiftTab, platform::BoxKey::kReturn}, IDCANCEL},
   };
   for (const Case& c : cases) {
     platform::MessageBoxModel box(c.type);
@@ -269,6 +273,11 @@ TEST(MessageBoxModel, KeysAndClicksGiveTheAnswers) {
   EXPECT_EQ(ok.buttons()[0].label, "OK");
   EXPECT_FALSE(ok.question_icon());
   EXPECT_EQ(ok.close_request(), IDOK);
+  platform::MessageBoxModel three(MB_YESNOCANCEL | MB_ICONQUESTION);
+  ASSERT_EQ(three.buttons().size(), 3u);
+  EXPECT_EQ(three.buttons()[2].label, "Annulla");
+  EXPECT_EQ(three.click(2), IDCANCEL);
+  EXPECT_EQ(three.close_request(), IDCANCEL);
 }
 
 TEST(MessageBoxLines, KeepBlanksAndWrapLongLines) {

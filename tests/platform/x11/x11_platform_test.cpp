@@ -143,7 +143,8 @@ TEST_F(X11Platform, WindowedWindowHasTheRequestedDrawableSizeTitleAndFixedSize) 
   EXPECT_NE(props.find("program specified minimum size: 800 by 600"), std::string::npos) << props;
   EXPECT_NE(props.find("program specified maximum size: 800 by 600"), std::string::npos) << props;
   EXPECT_NE(props.find("WM_DELETE_WINDOW"), std::string::npos) << props;
-  EXPECT_NE(props.find("Icon (32 x 32)"), std::string::npos) << props;
+  // The generic application icon shows as the program's own, 48 pixels.
+  EXPECT_NE(props.find("Icon (48 x 48)"), std::string::npos) << props;
   EXPECT_EQ(props.find("_NET_WM_STATE_FULLSCREEN"), std::string::npos) << props;
 
   RECT client;
@@ -305,6 +306,55 @@ TEST_F(X11Platform, ButtonDragReportsButtonsAndFlags) {
   // The right button's release asks for a context menu at the screen point.
   ASSERT_EQ(messages(WM_CONTEXTMENU).size(), 1u);
   EXPECT_EQ(messages(WM_CONTEXTMENU)[0].lParam, MAKELPARAM(170, 155));
+}
+
+TEST_F(X11Platform, WheelNotchesArriveAsWheelMessagesAtTheScreenPoint) {
+  HWND w = make("Rotella", WS_POPUP | WS_VISIBLE, 100, 100, 300, 300);
+  ASSERT_NE(w, nullptr);
+  // Forward, back, then the sideways notches (6 left, 7 right); each notch
+  // is one message, its release gives none, and no button message comes.
+  run("xdotool mousemove 160 170 click 4 click 5 click 6 click 7 keydown shift click 4 keyup shift");
+  ASSERT_TRUE(pump_until([] { return messages(WM_MOUSEWHEEL).size() == 3; }));
+  pump_for(100);
+  const auto wheel = messages(WM_MOUSEWHEEL);
+  ASSERT_EQ(wheel.size(), 3u);
+  EXPECT_EQ(platform::wheel_delta(wheel[0].wParam), WHEEL_DELTA);
+  EXPECT_EQ(platform::wheel_delta(wheel[1].wParam), -WHEEL_DELTA);
+  EXPECT_EQ(wheel[0].lParam, MAKELPARAM(160, 170));  // screen pixels, not client
+  EXPECT_EQ(LOWORD(wheel[0].wParam), 0u);
+  EXPECT_EQ(LOWORD(wheel[2].wParam), MK_SHIFT);
+  const auto sideways = messages(WM_MOUSEHWHEEL);
+  ASSERT_EQ(sideways.size(), 2u);
+  EXPECT_EQ(platform::wheel_delta(sideways[0].wParam), -WHEEL_DELTA);
+  EXPECT_EQ(platform::wheel_delta(sideways[1].wParam), WHEEL_DELTA);
+  EXPECT_TRUE(messages(WM_LBUTTONDOWN).empty());
+  EXPECT_TRUE(messages(WM_MBUTTONDOWN).empty());
+  EXPECT_TRUE(messages(WM_RBUTTONDOWN).empty());
+}
+
+TEST_F(X11Platform, KeyboardFocusComingAndGoingIsReported) {
+  HWND a = make("Primo", WS_POPUP | WS_VISIBLE, 50, 50, 200, 200);
+  HWND b = make("Secondo", WS_POPUP | WS_VISIBLE, 300, 50, 200, 200);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  pump_for(100);
+  received.clear();
+  run("xdotool windowfocus --sync " + xid(a));
+  ASSERT_TRUE(pump_until([&] {
+    for (const MSG& m : messages(WM_SETFOCUS))
+      if (m.hwnd == a) return true;
+    return false;
+  }));
+  received.clear();
+  run("xdotool windowfocus --sync " + xid(b));
+  ASSERT_TRUE(pump_until([&] {
+    bool lost = false, gained = false;
+    for (const MSG& m : received) {
+      lost |= m.message == WM_KILLFOCUS && m.hwnd == a;
+      gained |= m.message == WM_SETFOCUS && m.hwnd == b;
+    }
+    return lost && gained;
+  }));
 }
 
 TEST_F(X11Platform, CursorPositionIsInScreenPixels) {

@@ -14,6 +14,7 @@
   GL_ENTRY(void, glNormal3fv, (const GLfloat* v), v[0], v[1], v[2])                        \
   GL_ENTRY(void, glTexCoord2f, (GLfloat s, GLfloat t), s, t)                               \
   GL_ENTRY(void, glColor3f, (GLfloat r, GLfloat g, GLfloat b), r, g, b)                    \
+  GL_ENTRY(void, glColor3ub, (GLubyte r, GLubyte g, GLubyte b), r, g, b)                   \
   GL_ENTRY(void, glColor4f, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), r, g, b, a)      \
   GL_ENTRY(void, glMatrixMode, (GLenum mode), mode)                                        \
   GL_ENTRY(void, glLoadIdentity, (void))                                                   \
@@ -55,6 +56,22 @@
   GL_ENTRY(void, glCallList, (GLuint list), list)                                          \
   GL_ENTRY(void, glDeleteLists, (GLuint list, GLsizei range), list, range)                 \
   GL_ENTRY(void, glFlush, (void))                                                          \
+  GL_ENTRY(void, glScissor, (GLint x, GLint y, GLsizei w, GLsizei h), x, y, w, h)          \
+  GL_ENTRY(void, glPolygonMode, (GLenum face, GLenum mode), face, mode)                    \
+  GL_ENTRY(void, glLineWidth, (GLfloat width), width)                                      \
+  GL_ENTRY(void, glPushAttrib, (GLbitfield mask), mask)                                    \
+  GL_ENTRY(void, glPopAttrib, (void))                                                      \
+  GL_ENTRY(void, glEnableClientState, (GLenum array), array)                               \
+  GL_ENTRY(void, glDisableClientState, (GLenum array), array)                              \
+  GL_ENTRY(void, glVertexPointer, (GLint size, GLenum type, GLsizei stride, const void*), \
+           size, type, stride)                                                             \
+  GL_ENTRY(void, glTexCoordPointer,                                                        \
+           (GLint size, GLenum type, GLsizei stride, const void*), size, type, stride)   \
+  GL_ENTRY(void, glColorPointer, (GLint size, GLenum type, GLsizei stride, const void*), \
+           size, type, stride)                                                             \
+  GL_ENTRY(void, glDrawElements,                                                           \
+           (GLenum mode, GLsizei count, GLenum type, const void*), mode, count,    \
+           type)                                                                           \
   GL_ENTRY(void, glFinish, (void))                                                         \
   GL_ENTRY(void, gluPerspective, (GLdouble fovy, GLdouble aspect, GLdouble n, GLdouble f), \
            fovy, aspect, n, f)

@@ -146,6 +146,37 @@ extern "C" void glMaterialfv(GLenum face, GLenum pname, const GLfloat* p) {
   for (int i = 0; i < n; ++i) c.args.push_back(p[i]);
 }
 
+// State queries answer zeros: a routine under test that saves and restores
+// state then puts back zeros, which the test can read in the log.
+namespace {
+int state_values(GLenum pname) {
+  switch (pname) {
+    case GL_VIEWPORT: case GL_SCISSOR_BOX: return 4;
+    case GL_POLYGON_MODE: return 2;
+    default: return 1;
+  }
+}
+}  // namespace
+
+extern "C" void glGetIntegerv(GLenum pname, GLint* values) {
+  add("glGetIntegerv", {double(pname)});
+  for (int i = 0; i < state_values(pname); ++i) values[i] = 0;
+}
+
+extern "C" void glGetTexEnviv(GLenum target, GLenum pname, GLint* values) {
+  add("glGetTexEnviv", {double(target), double(pname)});
+  values[0] = 0;
+}
+
+// Reading pixels back gives black.
+extern "C" void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+                             GLenum type, GLvoid* pixels) {
+  add("glReadPixels", {double(x), double(y), double(width), double(height), double(format),
+                       double(type)});
+  if (type == GL_UNSIGNED_BYTE && width > 0 && height > 0)
+    std::memset(pixels, 0, gl_record::image_bytes(width, height, format));
+}
+
 extern "C" void glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei width,
                              GLsizei height, GLint border, GLenum format, GLenum type,
                              const GLvoid* pixels) {

@@ -43,7 +43,7 @@ TEST(ShellExport, HelpTellsTheUsage) {
   TempFolder dir;
   const Result r = export_to("--help", dir);
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("usage: shell-export [--shell N] [--textures DIR] OUTPUT"),
+  EXPECT_NE(r.out.find("usage: shell-export [--gallery FILE] [--shell N|NAME] [--textures DIR] OUTPUT"),
             std::string::npos)
       << r.out;
   EXPECT_EQ(r.err, "");
@@ -59,11 +59,11 @@ TEST(ShellExport, BadArgumentsGiveOneLineAndWriteNothing) {
   } cases[] = {
       {"", "no OUTPUT"},
       {"--colour red " + out, "unknown option '--colour'"},
-      {"--shell 0 " + out, "from 1 to 19, not '0'"},
-      {"--shell 20 " + out, "from 1 to 19, not '20'"},
-      {"--shell -3 " + out, "from 1 to 19, not '-3'"},
-      {"--shell 5x " + out, "from 1 to 19, not '5x'"},
-      {"--shell= " + out, "from 1 to 19, not ''"},
+      {"--shell 0 " + out, "from 1 to 19 or the name of a shell, not '0'"},
+      {"--shell 20 " + out, "from 1 to 19 or the name of a shell, not '20'"},
+      {"--shell -3 " + out, "from 1 to 19 or the name of a shell, not '-3'"},
+      {"--shell 5x " + out, "from 1 to 19 or the name of a shell, not '5x'"},
+      {"--shell= " + out, "from 1 to 19 or the name of a shell, not ''"},
       {out + " --shell", "--shell needs a value"},
       {"--textures", "--textures needs a value"},
       {"--textures " + quoted(dir / "nowhere") + " " + out, "No such file or directory"},
@@ -437,6 +437,67 @@ TEST(ShellExport, AssimpLoadsBothFormats) {
       EXPECT_NE(r.out.find("'guscio06.png'"), std::string::npos);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kGalleries = GALLERIES_DIR;
+using tool_files_reading::read_text;
+
+// The shipped gallery file gives the built-in gallery's files byte for byte,
+// whole, one draw, and one shell by name; a preset exports.
+TEST(ShellExport, ShippedGalleryFileGivesTheBuiltInBytes) {
+  TempFolder dir;
+  const std::string file = quoted(kGalleries + "/gallery.toml");
+  for (const std::string& which : {std::string(), std::string("--shell 4 "),
+                                   std::string("--shell turret "), std::string("--shell=keeled ")}) {
+    SCOPED_TRACE(which);
+    ASSERT_EQ(export_to(which + "--textures " + assets() + " " + quoted(dir / "a.glb"), dir).status, 0);
+    const Result r = export_to("--gallery " + file + " " + which + "--textures " + assets() +
+                                   " " + quoted(dir / "b.glb"),
+                               dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string a = read_text(dir / "a.glb");
+    EXPECT_GT(a.size(), 1000u);
+    EXPECT_TRUE(a == read_text(dir / "b.glb"));
+  }
+  // OBJ: the same files, byte for byte, in two folders.
+  export_files::fs::create_directory(dir / "x");
+  export_files::fs::create_directory(dir / "y");
+  ASSERT_EQ(export_to("--textures " + assets() + " " + quoted(dir / "x/g.obj"), dir).status, 0);
+  ASSERT_EQ(export_to("--gallery " + file + " --textures " + assets() + " " + quoted(dir / "y/g.obj"),
+                      dir)
+                .status,
+            0);
+  const std::vector<std::string> names = tool_files_reading::listing(dir / "x");
+  EXPECT_EQ(names, tool_files_reading::listing(dir / "y"));
+  EXPECT_EQ(names.size(), 10u);  // the OBJ, its MTL, eight textures
+  for (const std::string& name : names)
+    EXPECT_TRUE(read_text(dir / ("x/" + name)) == read_text(dir / ("y/" + name))) << name;
+  const Result preset = export_to("--gallery " + quoted(kGalleries + "/horn.toml") +
+                                      " --textures " + assets() + " " + quoted(dir / "horn.glb"),
+                                  dir);
+  EXPECT_EQ(preset.status, 0) << preset.err;
+  EXPECT_EQ(preset.err, "");
+}
+
+// A bad shell file: exactly one line, FILE:LINE:COLUMN: what, status 2, and
+// the output file as it was.
+TEST(ShellExport, BadShellFileIsOneLineAndTouchesNothing) {
+  TempFolder dir;
+  std::string text = read_text(kGalleries + "/horn.toml");
+  text.replace(text.find("NUMLINE = 32"), 12, "NUMLINE = 0");
+  std::ofstream(dir / "bad.toml") << text;
+  std::ofstream(dir / "out.glb") << "older";
+  const Result r = export_to("--gallery " + quoted(dir / "bad.toml") + " --textures " + assets() +
+                                 " " + quoted(dir / "out.glb"),
+                             dir);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, dir / "bad.toml" + ":24:11: NUMLINE must be from 1 to 1000000, not 0\n");
+  EXPECT_EQ(read_text(dir / "out.glb"), "older");
+  EXPECT_EQ(dir.listing(), (std::vector<std::string>{"bad.toml", "out.glb"}));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tools/common/atomic_file.h"
+#include "shells/file/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

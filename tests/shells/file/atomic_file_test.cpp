@@ -1,6 +1,6 @@
 // Output files appear whole or not at all, and an existing file survives a
 // failed write.
-#include "tools/common/atomic_file.h"
+#include "shells/file/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,0 +1,522 @@
+#include "designer/designer_app.h"
+
+#include <GL/gl.h>
+#include <dirent.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "designer/design_document.h"
+#include "designer/designer_panel.h"
+#include "designer/designer_scene.h"
+#include "designer/file_watch.h"
+#include "designer/imgui_glue.h"
+#include "designer/designer_export.h"
+#include "framework/render/projection_lights.h"
+#include "framework/render/textures.h"
+#include "framework/render/window_size.h"
+#include "framework/window/window_lifecycle.h"
+#include "framework/window/window_procedure.h"
+#include "platform/backend/pixel_format_descriptor.h"
+#include "platform/windows/message_box.h"
+#include "platform/windows/status_bar.h"
+#include "shells/file/shell_file.h"
+
+namespace designer {
+
+const char* const USAGE =
+    "usage: shell-designer [--textures DIR] [--presets DIR] [FILE.toml]\n"
+    "\n"
+    "Edits a shell file live: the gallery as the program draws it, with a panel\n"
+    "for every number of the selected shell, undo and redo, saving, live reload\n"
+    "when the file changes on disk, and a recovery file for unsaved changes.\n"
+    "With no FILE it opens a new, unsaved copy of the shipped gallery.\n"
+    "\n"
+    "  --textures DIR  folder holding the BMP textures (default: the current one)\n"
+    "  --presets DIR   folder of preset shell files to add shells from (default:\n"
+    "                  ../galleries beside the texture folder, when there is one)\n"
+    "  --help          this text\n"
+    "  --version       the program's version\n"
+    "\n"
+    "Keys: Ctrl+S save, Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo, Escape close.\n"
+    "Mouse: click a shell to select it; left drag turns the view, right drag\n"
+    "moves it nearer or farther.\n";
+
+bool parse_arguments(int argc, const char* const* argv, Options& options, std::string& error) {
+  bool files_only = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (!files_only && a == "--") {
+      files_only = true;
+    } else if (!files_only && a == "--help") {
+      options.help = true;
+    } else if (!files_only && a == "--version") {
+      options.version = true;
+    } else if (!files_only && (a == "--textures" || a == "--presets")) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        error = a + " needs a folder";
+        return false;
+      }
+      (a == "--textures" ? options.textures : options.presets) = argv[++i];
+    } else if (!files_only && a.size() > 1 && a[0] == '-') {
+      error = "unknown option " + a + " (see --help)";
+      return false;
+    } else if (options.file.empty()) {
+      if (a.empty()) {
+        error = "the file name is empty";
+        return false;
+      }
+      options.file = a;
+    } else {
+      error = "one file at a time: " + a + " is one too many (see --help)";
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The thread's CPU time in milliseconds.
+double cpu_ms() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
+// For the benchmark (bench/measure_designer): with SHELL_DESIGNER_FRAME_LOG
+// naming a file, each frame's time, the panel's CPU time and whether a
+// widget was held are kept in memory and written there at the end.
+struct FrameRecord {
+  float frame_ms, panel_ms;
+  bool held;
+};
+
+double seconds_since_start() {
+  static const Clock::time_point start = Clock::now();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The status bar's parts: file, modified mark, selected shell, its
+// vertices and triangles, the frame time.
+constexpr int kStatusParts = 5;
+const int kStatusEdges[kStatusParts] = {260, 360, 560, 820, -1};
+
+std::int64_t surface_triangles(const shells::ShellShape& shape) {
+  const std::int64_t rings = shape.NUMCIRCLE;
+  const std::int64_t strips = shape.generator == shells::ShellGenerator::SPIRALSHELL3
+                                  ? std::int64_t(std::max(shape.NUMLINEINF, 0)) +
+                                        std::max(shape.NUMLINESUP, 0)
+                                  : std::max(shape.NUMLINE, 0);
+  return rings > 1 ? 2 * (rings - 1) * strips : 0;
+}
+
+class Designer {
+ public:
+  explicit Designer(const Options& options) : options_(options) {}
+
+  int run();
+
+ private:
+  void open_window();
+  void load_presets();
+  void load_textures(const shell_file::DrawList& list);
+  void rebuild_scene();
+  void pump();
+  bool handle_shortcut(const MSG& m);
+  bool confirm_close();
+  bool save(bool ask_path);
+  void do_request(PanelRequest request);
+  void update_status(double frame_ms);
+  void update_title();
+
+  Options options_;
+  ImGuiGlue* glue_ = nullptr;
+  Document doc_;
+  PanelState panel_;
+  std::vector<shell_file::Shell> presets_;
+  FileWatch watch_;
+  std::vector<shells::GalleryDraw> draws_;
+  std::vector<int> shell_of_draw_;
+  std::uint64_t built_version_ = ~std::uint64_t(0);
+  std::map<int, std::string> loaded_slots_;
+  shells::ShellMesh box_mesh_;
+  ShellBox box_;
+  int box_for_ = -1;
+  std::uint64_t box_version_ = ~std::uint64_t(0);
+  bool pick_ = false;
+  int pick_x_ = 0, pick_y_ = 0;
+  int down_x_ = 0, down_y_ = 0;
+  bool view_click_ = false;
+  std::string title_;
+  std::string shown_title_;
+  std::uint64_t shown_version_ = ~std::uint64_t(0);
+  bool shown_modified_ = false;
+  int shown_selected_ = -2;
+  double status_time_ = -1;
+  std::string status_[kStatusParts];
+};
+
+// The shipped gallery's shells, then those of every preset file, in name
+// order. A preset file that does not load is skipped with a warning.
+void Designer::load_presets() {
+  presets_ = shell_file::builtin_gallery().shells;
+  for (const shell_file::Shell& s : presets_) panel_.preset_labels.push_back(s.name);
+  std::string folder = options_.presets;
+  if (folder.empty()) folder = options_.textures + "/../galleries";
+  std::vector<std::string> files;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() > 5 && name.compare(name.size() - 5, 5, ".toml") == 0 && name != "gallery.toml")
+        files.push_back(name);
+    }
+    closedir(d);
+  } else if (!options_.presets.empty()) {
+    std::fprintf(stderr, "shell-designer: warning: no preset folder %s\n", folder.c_str());
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::string& f : files) {
+    shell_file::Gallery g;
+    shell_file::LoadError e;
+    if (!shell_file::load_gallery_file(folder + "/" + f, g, e)) {
+      std::fprintf(stderr, "shell-designer: warning: preset skipped: %s\n", e.text().c_str());
+      continue;
+    }
+    for (const shell_file::Shell& s : g.shells) {
+      presets_.push_back(s);
+      panel_.preset_labels.push_back(s.name + " (" + f + ")");
+    }
+  }
+}
+
+void Designer::open_window() {
+  SHOWSTATUSBAR = true;
+  MAXSTATUSITEM = kStatusParts;
+  for (int i = 0; i < kStatusParts; ++i) STATUSITEM[i + 1] = kStatusEdges[i];
+  update_title();
+  OGLWINDOWSETTING(1, "", 1, "");
+  CREATEOGLWINDOW(title_.c_str(), 1180, 760, 32, false);
+  OPENGL_INIT(100.0, 0, 0, 0, 0);
+  SETGLREFRACTIVE();
+  SETGLLIGHT(GL_LIGHT0, 0, 0, 0, 0.1f);
+  VIEWFPS = true;
+  SetTimer(HWINDOW, FPS_TIMER, FPS_INTERVAL, nullptr);
+}
+
+void Designer::load_textures(const shell_file::DrawList& list) {
+  for (const shell_file::TextureFile& t : list.textures) {
+    auto it = loaded_slots_.find(t.slot);
+    if (it != loaded_slots_.end() && it->second == t.file) continue;
+    const std::string path = options_.textures + "/" + t.file;
+    TEXTURELOADID(path.c_str(), t.slot);
+    loaded_slots_[t.slot] = t.file;
+  }
+}
+
+void Designer::rebuild_scene() {
+  if (built_version_ == doc_.version()) return;
+  built_version_ = doc_.version();
+  shell_file::DrawList list = shell_file::to_draw_list(doc_.gallery());
+  load_textures(list);
+  draws_ = std::move(list.draws);
+  shell_of_draw_.clear();
+  for (const shell_file::DrawSource& s : list.sources) shell_of_draw_.push_back(s.shell);
+}
+
+bool Designer::handle_shortcut(const MSG& m) {
+  if (m.message != WM_KEYDOWN || !ImGui::GetIO().KeyCtrl) return false;
+  const bool shift = ImGui::GetIO().KeyShift;
+  switch (m.wParam) {
+    case 'Z':
+      if (shift)
+        doc_.redo();
+      else
+        doc_.undo();
+      return true;
+    case 'Y':
+      doc_.redo();
+      return true;
+    case 'S':
+      save(false);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Designer::confirm_close() {
+  if (!doc_.modified()) return true;
+  const std::string text = "Save the changes to " + doc_.display_name() + " before closing?";
+  const int answer = MessageBoxA(HWINDOW, text.c_str(), "shell-designer",
+                                 MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer == IDYES) return save(false);
+  if (answer == IDNO) {
+    doc_.drop_recovery();
+    return true;
+  }
+  return false;  // Cancel, or no box could be shown: nothing is lost
+}
+
+bool Designer::save(bool to_new_path) {
+  std::string error;
+  const std::string target = to_new_path ? std::string(panel_.save_as_path) : doc_.path();
+  if (target.empty()) {
+    panel_.message = "This gallery has no file yet: type a path beside Save as.";
+    return false;
+  }
+  const bool same_file = !to_new_path || target == doc_.path();
+  if (same_file && doc_.changed_on_disk()) {
+    const std::string text = doc_.display_name() +
+                             " changed on disk since it was loaded. Overwrite it?";
+    if (MessageBoxA(HWINDOW, text.c_str(), "shell-designer", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      panel_.message = "Not saved: the file on disk was left as it is.";
+      return false;
+    }
+  } else if (!same_file && disk_stamp(target).exists) {
+    const std::string text = target + " exists. Replace it?";
+    if (MessageBoxA(HWINDOW, text.c_str(), "shell-designer", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      panel_.message = "Not saved.";
+      return false;
+    }
+  }
+  const bool ok = to_new_path ? doc_.save_as(target, error) : doc_.save(error);
+  if (!ok) {
+    panel_.message = "Not saved: " + error;
+    return false;
+  }
+  panel_.message = "Saved " + doc_.path() + ".";
+  watch_.watch(doc_.path());
+  return true;
+}
+
+void Designer::do_request(PanelRequest request) {
+  switch (request) {
+    case PanelRequest::kNone:
+      return;
+    case PanelRequest::kSave:
+      save(false);
+      return;
+    case PanelRequest::kSaveAs:
+      save(true);
+      return;
+    case PanelRequest::kExport: {
+      std::string error;
+      const int shell = panel_.export_whole ? -1 : doc_.selected();
+      panel_.message = export_model(doc_.gallery(), shell, options_.textures,
+                                    panel_.export_path, error)
+                           ? std::string("Exported ") + panel_.export_path + "."
+                           : "Not exported: " + error;
+      return;
+    }
+    case PanelRequest::kExportPicture: {
+      std::string error;
+      panel_.message = export_picture(draws_, panel_.picture_width, panel_.picture_height,
+                                      panel_.picture_path, error)
+                           ? std::string("Saved the picture ") + panel_.picture_path + "."
+                           : "No picture: " + error;
+      return;
+    }
+  }
+}
+
+void Designer::pump() {
+  MSG m;
+  while (ACTIVE && PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (glue_->wants_next_frame(m)) break;
+    if (!GetMessageA(&m, nullptr, 0, 0)) break;
+    // The character a key makes is queued right behind it.
+    TranslateMessage(&m);
+    const bool taken = glue_->feed(m);
+    if (m.message == WM_CLOSE || (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE && !taken)) {
+      if (confirm_close()) DestroyWindow(HWINDOW);
+      continue;
+    }
+    if (!taken && handle_shortcut(m)) continue;
+    if (!taken && m.message == WM_LBUTTONDOWN) {
+      view_click_ = true;
+      down_x_ = platform::lparam_x(m.lParam);
+      down_y_ = platform::lparam_y(m.lParam);
+    }
+    if (m.message == WM_LBUTTONUP && view_click_) {
+      view_click_ = false;
+      const int x = platform::lparam_x(m.lParam), y = platform::lparam_y(m.lParam);
+      // A click, not a drag that turned the view.
+      if (std::abs(x - down_x_) <= 3 && std::abs(y - down_y_) <= 3) {
+        pick_ = true;
+        pick_x_ = x;
+        pick_y_ = y;
+      }
+    }
+    if (!taken) DispatchMessageA(&m);
+  }
+}
+
+void Designer::update_title() {
+  title_ = "shell-designer - " + doc_.display_name() + (doc_.modified() ? " *" : "");
+  SETTITLENAME = title_.c_str();
+  if (HWINDOW != nullptr && title_ != shown_title_) {
+    SetWindowTextA(HWINDOW, title_.c_str());
+    shown_title_ = title_;
+  }
+}
+
+void Designer::update_status(double frame_ms) {
+  char counts[96] = "";
+  char timing[48];
+  std::string shell = "no shell selected";
+  const int sel = doc_.selected();
+  if (sel >= 0) {
+    const shell_file::Shell& s = doc_.gallery().shells[size_t(sel)];
+    shell = "shell: " + s.name;
+    std::int64_t v = shell_file::surface_vertices(s.outer.shape);
+    std::int64_t t = surface_triangles(s.outer.shape);
+    if (s.has_inner) {
+      v += shell_file::surface_vertices(s.inner.shape);
+      t += surface_triangles(s.inner.shape);
+    }
+    std::snprintf(counts, sizeof counts, "%lld vertices, %lld triangles", (long long)v,
+                  (long long)t);
+  }
+  std::snprintf(timing, sizeof timing, "frame %.1f ms", frame_ms);
+  const std::string parts[kStatusParts] = {doc_.display_name(),
+                                           doc_.modified() ? "modified" : "saved", shell, counts,
+                                           timing};
+  for (int i = 0; i < kStatusParts; ++i) {
+    if (parts[i] == status_[i]) continue;
+    status_[i] = parts[i];
+    SendMessageA(HSTATUS, SB_SETTEXTA, WPARAM(i), reinterpret_cast<LPARAM>(status_[i].c_str()));
+  }
+}
+
+int Designer::run() {
+  if (!options_.file.empty()) {
+    std::string error;
+    if (!doc_.open(options_.file, error)) {
+      std::fprintf(stderr, "shell-designer: %s\n", error.c_str());
+      return 2;
+    }
+  } else {
+    doc_.start_new(shell_file::builtin_gallery());
+  }
+  load_presets();
+  panel_.textures = texture_files(options_.textures);
+  std::snprintf(panel_.save_as_path, sizeof panel_.save_as_path, "%s",
+                doc_.path().empty() ? "galleria.toml" : doc_.path().c_str());
+
+  open_window();
+  auto glue = std::make_unique<ImGuiGlue>();
+  glue_ = glue.get();
+
+  if (doc_.recovery_waiting()) {
+    const std::string text = "Changes to " + doc_.display_name() +
+                             " were not saved when the designer last stopped. Restore them?";
+    if (MessageBoxA(HWINDOW, text.c_str(), "shell-designer", MB_YESNO | MB_ICONQUESTION) == IDYES) {
+      std::string error;
+      if (!doc_.restore_recovery(error)) panel_.message = "Not restored: " + error;
+    } else {
+      doc_.drop_recovery();
+    }
+  }
+  if (!doc_.path().empty()) watch_.watch(doc_.path());
+
+  const char* frame_log = std::getenv("SHELL_DESIGNER_FRAME_LOG");
+  std::vector<FrameRecord> frames;
+  if (frame_log != nullptr) frames.reserve(1 << 20);
+  double last = seconds_since_start();
+  double frame_ms = 0;
+  while (ACTIVE) {
+    pump();
+    if (!ACTIVE) break;
+    if (watch_.changed() && doc_.reload()) panel_.message = "Reloaded " + doc_.path() + ".";
+    std::string recovery_error;
+    doc_.keep_recovery(seconds_since_start(), 2.0, recovery_error);
+    rebuild_scene();
+
+    if (pick_) {
+      pick_ = false;
+      draw_pick_scene(draws_, shell_of_draw_);
+      doc_.select(picked_shell(pick_x_, pick_y_, HEIGHT));
+    }
+    glClear(GL_COLOR_BUFFER_BIT);
+    draw_scene(draws_);
+    const int sel = doc_.selected();
+    if (sel >= 0) {
+      if (box_for_ != sel || box_version_ != doc_.version()) {
+        box_for_ = sel;
+        box_version_ = doc_.version();
+        box_ = ShellBox{};
+        for (size_t i = 0; i < draws_.size(); ++i)
+          if (shell_of_draw_[i] == sel) {
+            box_ = shell_box(draws_[i], box_mesh_);
+            break;
+          }
+      }
+      draw_selection_box(box_);
+    }
+
+    const double now = seconds_since_start();
+    const double panel_start = cpu_ms();
+    glue->new_frame(WIDTH, HEIGHT, float(now - last));
+    RECT bar{0, 0, 0, 0};
+    if (HSTATUS != nullptr) GetClientRect(HSTATUS, &bar);
+    const PanelRequest request = draw_panel(panel_, doc_, presets_, HEIGHT - (bar.bottom - bar.top));
+    const bool held = ImGui::IsAnyItemActive();
+    glue->render();
+    const double panel_ms = cpu_ms() - panel_start;
+    SwapBuffers(DCWINDOW);
+    ++FPSCOUNT;
+
+    do_request(request);
+    // A smoothed frame time: the time from one frame to the next.
+    const double dt_ms = (now - last) * 1000;
+    frame_ms = frame_ms == 0 ? dt_ms : frame_ms * 0.9 + dt_ms * 0.1;
+    if (frame_log != nullptr && frames.size() < frames.capacity())
+      frames.push_back(FrameRecord{float(dt_ms), float(panel_ms), held});
+    last = now;
+    // The texts are made again only when something they show changed, and
+    // the frame time twice a second: a frame itself allocates nothing.
+    const bool modified = doc_.modified();
+    if (doc_.version() != shown_version_ || modified != shown_modified_ ||
+        doc_.selected() != shown_selected_ || now - status_time_ >= 0.5) {
+      shown_version_ = doc_.version();
+      shown_modified_ = modified;
+      shown_selected_ = doc_.selected();
+      status_time_ = now;
+      update_title();
+      update_status(frame_ms);
+    }
+  }
+  if (frame_log != nullptr) {
+    if (std::FILE* f = std::fopen(frame_log, "w")) {
+      std::fputs("frame_ms panel_cpu_ms held\n", f);
+      for (const FrameRecord& r : frames)
+        std::fprintf(f, "%.3f %.4f %d\n", r.frame_ms, r.panel_ms, r.held ? 1 : 0);
+      std::fclose(f);
+    }
+  }
+  // ImGui's OpenGL objects go while the context is still there.
+  glue_ = nullptr;
+  glue.reset();
+  DELETEOGLWINDOW();
+  return 0;
+}
+
+}  // namespace
+
+int run_designer(const Options& options) {
+  Designer designer(options);
+  return designer.run();
+}
+
+}  // namespace designer

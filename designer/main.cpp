@@ -1,0 +1,26 @@
+// shell-designer [--textures DIR] [FILE.toml]
+#include <cstdio>
+#include <string>
+
+#include "designer/designer_app.h"
+#include "framework/window/module_init.h"
+#include "platform/x11/x11_backend.h"
+
+int main(int argc, char** argv) {
+  framework::initialise_module(platform::x11::x11_window_backend());
+  designer::Options options;
+  std::string error;
+  if (!designer::parse_arguments(argc, argv, options, error)) {
+    std::fprintf(stderr, "shell-designer: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(designer::USAGE, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::puts("shell-designer 1.0");
+    return 0;
+  }
+  return designer::run_designer(options);
+}

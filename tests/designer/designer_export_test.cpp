@@ -1,0 +1,91 @@
+// Keeping what the designer made, headless: model files through
+// shell-export's command code, a PNG picture of the view.
+
+#include "designer/designer_export.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include "framework/render/window_size.h"
+#include "tests/support/gl_double/gl_record.h"
+#include "tests/support/tool_files_reading.h"
+
+namespace {
+
+using tool_files_reading::read_text;
+using tool_files_reading::TempFolder;
+
+// The node names of a .glb file's JSON chunk, in order.
+std::vector<std::string> node_names(const std::string& glb) {
+  std::vector<std::string> names;
+  const std::string& json = glb;
+  const size_t nodes = json.find("\"nodes\":[{");
+  const size_t end = json.find("}]", nodes);
+  for (size_t at = json.find("\"name\":\"", nodes); at != std::string::npos && at < end;
+       at = json.find("\"name\":\"", at + 1)) {
+    const size_t from = at + 8;
+    names.push_back(json.substr(from, json.find('"', from) - from));
+  }
+  return names;
+}
+
+TEST(DesignerExport, TheSelectedShellOrTheWholeGalleryAsModelFiles) {
+  TempFolder out("designer_export_");
+  shell_file::Gallery g = shell_file::builtin_gallery();
+  g.shells[1].name = "mine";
+  g.shells[1].outer.shape.SIZE = 7.5f;
+  std::string error;
+  ASSERT_TRUE(designer::export_model(g, 1, ASSETS_DIR, out / "one.glb", error)) << error;
+  const std::string glb = read_text(out / "one.glb");
+  ASSERT_GT(glb.size(), 20u);
+  EXPECT_EQ(glb.substr(0, 4), "glTF");
+  const auto names = node_names(glb);
+  ASSERT_EQ(names.size(), 2u) << "the shell's two surfaces";
+  EXPECT_NE(names[0].find("outer"), std::string::npos) << names[0];
+  EXPECT_NE(names[1].find("inner"), std::string::npos) << names[1];
+  EXPECT_NE(glb.find("7.5"), std::string::npos) << "placed at the edited size";
+
+  ASSERT_TRUE(designer::export_model(g, -1, ASSETS_DIR, out / "all.obj", error)) << error;
+  EXPECT_NE(read_text(out / "all.obj").find("mtllib all.mtl"), std::string::npos);
+  EXPECT_FALSE(read_text(out / "all.mtl").empty());
+
+  EXPECT_FALSE(designer::export_model(g, -1, ASSETS_DIR, out / "all.xyz", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+  // The textures go beside the OBJ as PNGs; the failed export left nothing.
+  EXPECT_EQ(out.listing(),
+            (std::vector<std::string>{"GuscioInt00.png", "all.mtl", "all.obj", "guscio00.png",
+                                      "guscio01.png", "guscio02.png", "guscio03.png",
+                                      "guscio04.png", "guscio05.png", "guscio06.png", "one.glb"}));
+}
+
+TEST(DesignerExport, APictureOfTheViewAtTheChosenSize) {
+  TempFolder out("designer_picture_");
+  const auto list = shell_file::to_draw_list(shell_file::builtin_gallery());
+  const int width = WIDTH, height = HEIGHT;
+  WIDTH = 1000;
+  HEIGHT = 700;
+  std::string error;
+  gl_record::clear();
+  ASSERT_TRUE(designer::export_picture(list.draws, 640, 480, out / "view.png", error)) << error;
+  EXPECT_EQ(WIDTH, 1000) << "the window's size is put back";
+  const auto viewports = gl_record::named("glViewport");
+  ASSERT_FALSE(viewports.empty());
+  EXPECT_EQ(viewports[0].args, (std::vector<double>{0, 0, 640, 480}));
+  const auto reads = gl_record::named("glReadPixels");
+  ASSERT_EQ(reads.size(), 1u);
+  EXPECT_EQ(reads[0].args[2], 640);
+  const std::string png = read_text(out / "view.png");
+  tool_files_reading::Image image;
+  ASSERT_TRUE(tool_files_reading::decode_png(reinterpret_cast<const uint8_t*>(png.data()),
+                                             png.size(), 3, image));
+  EXPECT_EQ(image.width, 640);
+  EXPECT_EQ(image.height, 480);
+
+  EXPECT_FALSE(designer::export_picture(list.draws, 2000, 480, out / "big.png", error));
+  EXPECT_NE(error.find("1000x700"), std::string::npos) << error;
+  WIDTH = width;
+  HEIGHT = height;
+}
+
+}  // namespace

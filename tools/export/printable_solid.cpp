@@ -1,0 +1,274 @@
+// The solid is built in three steps:
+//  1. The surfaces' unsigned distance in a narrow band just wider than half
+//     the wall (OpenVDB's mesh-to-volume), shifted by half the wall so that
+//     it reads as a signed distance: negative inside the wall. The base
+//     plate's box, a signed distance of its own, joins it by taking the
+//     smaller value voxel by voxel.
+//  2. The zero iso-surface with adaptive meshing: flat stretches of wall get
+//     few, large polygons, curved ones keep the voxel's detail.
+//  3. Cleaning: quads split into triangles along the diagonal that keeps
+//     them flattest,
+//     triangles that lost an edge to adaptivity dropped, and every connected
+//     piece but the one of largest volume removed: tiny islands where sheets
+//     nearly touch, and the closed voids that a wall folding onto itself
+//     leaves inside (their surfaces face inward, so their volume counts
+//     negative).
+#include "tools/export/printable_solid.h"
+
+#include <openvdb/openvdb.h>
+#include <openvdb/tools/Composite.h>
+#include <openvdb/tools/MeshToVolume.h>
+#include <openvdb/tools/ValueTransformer.h>
+#include <openvdb/tools/VolumeToMesh.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <new>
+#include <numeric>
+
+namespace printable_solid {
+
+namespace {
+
+// Half-width of the narrow band in voxels: half the wall, and room on both
+// sides of the iso-surface for the mesher's interpolation.
+double band_voxels(const SolidInput& in) { return in.wall / (2 * in.detail) + 1.5; }
+
+double triangle_area(const float* a, const float* b, const float* c) {
+  const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+  const double v[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+  const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                       u[0] * v[1] - u[1] * v[0]};
+  return 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+}
+
+uint32_t find_root(std::vector<uint32_t>& parent, uint32_t i) {
+  while (parent[i] != i) {
+    parent[i] = parent[parent[i]];
+    i = parent[i];
+  }
+  return i;
+}
+
+// Adaptive meshing places a merged cell's vertex where its edge crossings
+// average out, which now and then lies outside the fan of triangles around
+// it: the fan folds over itself (triangles facing against their neighbours,
+// overlapping with no thickness between). Such a vertex goes to the middle
+// of its neighbours, which unfolds the fan; a few passes settle chains of
+// them. Only positions change, so the mesh stays closed.
+void unfold(std::vector<openvdb::Vec3s>& points, const std::vector<uint32_t>& triangles) {
+  const size_t n = points.size();
+  std::vector<uint32_t> first(n + 1, 0);  // the triangles around each vertex, CSR
+  for (uint32_t v : triangles) ++first[v + 1];
+  for (size_t i = 0; i < n; ++i) first[i + 1] += first[i];
+  std::vector<uint32_t> around(triangles.size()), fill(first.begin(), first.end() - 1);
+  for (size_t i = 0; i < triangles.size(); ++i) around[fill[triangles[i]]++] = uint32_t(i / 3);
+  auto normal = [&](uint32_t t) {
+    const openvdb::Vec3d a(points[triangles[3 * t]]), b(points[triangles[3 * t + 1]]),
+        c(points[triangles[3 * t + 2]]);
+    return (b - a).cross(c - a);
+  };
+  for (int pass = 0; pass < 8; ++pass) {
+    size_t moved = 0;
+    for (uint32_t v = 0; v < n; ++v) {
+      if (first[v] == first[v + 1]) continue;
+      openvdb::Vec3d sum(0.0);
+      for (uint32_t k = first[v]; k < first[v + 1]; ++k) sum += normal(around[k]);
+      bool folded = false;
+      for (uint32_t k = first[v]; k < first[v + 1] && !folded; ++k)
+        folded = normal(around[k]).dot(sum) <= 0;
+      if (!folded) continue;
+      openvdb::Vec3d middle(0.0);
+      int count = 0;
+      for (uint32_t k = first[v]; k < first[v + 1]; ++k)
+        for (int j = 0; j < 3; ++j) {
+          const uint32_t w = triangles[3 * around[k] + j];
+          if (w == v) continue;
+          middle += openvdb::Vec3d(points[w]);
+          ++count;
+        }
+      points[v] = openvdb::Vec3s(middle / double(count));
+      ++moved;
+    }
+    if (!moved) break;
+  }
+}
+
+// Step 3 on the mesher's output.
+void clean(std::vector<openvdb::Vec3s>& points, const std::vector<openvdb::Vec3I>& tris,
+           const std::vector<openvdb::Vec4I>& quads, SolidResult& result) {
+  std::vector<uint32_t> triangles;
+  triangles.reserve(3 * (tris.size() + 2 * quads.size()));
+  auto add = [&](uint32_t a, uint32_t b, uint32_t c) {
+    if (a == b || b == c || a == c) return;  // an edge collapsed by adaptivity
+    triangles.insert(triangles.end(), {a, b, c});
+  };
+  for (const openvdb::Vec3I& t : tris) add(t[0], t[1], t[2]);
+  for (const openvdb::Vec4I& q : quads) {
+    // An adaptive quad may be bent or concave: of its two diagonals, the one
+    // whose two triangles face most alike keeps it from folding over itself.
+    const openvdb::Vec3d p[4] = {openvdb::Vec3d(points[q[0]]), openvdb::Vec3d(points[q[1]]),
+                                 openvdb::Vec3d(points[q[2]]), openvdb::Vec3d(points[q[3]])};
+    auto normal = [&](int a, int b, int c) { return (p[b] - p[a]).cross(p[c] - p[a]); };
+    auto agreement = [](const openvdb::Vec3d& m, const openvdb::Vec3d& n) {
+      const double l = m.length() * n.length();
+      return l > 0 ? m.dot(n) / l : -1.0;
+    };
+    const double along02 = agreement(normal(0, 1, 2), normal(0, 2, 3));
+    const double along13 = agreement(normal(0, 1, 3), normal(1, 2, 3));
+    const bool use02 = along02 != along13 ? along02 > along13
+                                          : (p[0] - p[2]).lengthSqr() <= (p[1] - p[3]).lengthSqr();
+    if (use02) {
+      add(q[0], q[1], q[2]);
+      add(q[0], q[2], q[3]);
+    } else {
+      add(q[0], q[1], q[3]);
+      add(q[1], q[2], q[3]);
+    }
+  }
+
+  unfold(points, triangles);
+
+  // Pieces: vertices joined by the triangles' edges.
+  std::vector<uint32_t> parent(points.size());
+  std::iota(parent.begin(), parent.end(), 0u);
+  for (size_t i = 0; i < triangles.size(); i += 3) {
+    const uint32_t a = find_root(parent, triangles[i]);
+    for (int k = 1; k < 3; ++k) {
+      const uint32_t b = find_root(parent, triangles[i + k]);
+      if (a != b) parent[b] = a;
+    }
+  }
+  // Each piece's signed volume (divergence theorem over its triangles).
+  std::vector<double> volume(points.size(), 0.0);
+  std::vector<bool> is_piece(points.size(), false);
+  for (size_t i = 0; i < triangles.size(); i += 3) {
+    const openvdb::Vec3d a(points[triangles[i]]), b(points[triangles[i + 1]]),
+        c(points[triangles[i + 2]]);
+    const uint32_t root = find_root(parent, triangles[i]);
+    volume[root] += a.dot(b.cross(c)) / 6.0;
+    is_piece[root] = true;
+  }
+  size_t pieces = 0;
+  uint32_t main = 0;
+  double main_volume = -1;
+  for (uint32_t r = 0; r < points.size(); ++r) {
+    if (!is_piece[r]) continue;
+    ++pieces;
+    if (std::fabs(volume[r]) > main_volume) {
+      main_volume = std::fabs(volume[r]);
+      main = r;
+    }
+  }
+  result.removed_pieces = pieces ? pieces - 1 : 0;
+  const bool flip = pieces && volume[main] < 0;  // the mesher's winding, made outward
+
+  // The main piece alone, its vertices renumbered in order of first use.
+  std::vector<uint32_t> index(points.size(), UINT32_MAX);
+  TriangleMesh& mesh = result.mesh;
+  mesh.positions.clear();
+  mesh.triangles.clear();
+  for (size_t i = 0; i < triangles.size(); i += 3) {
+    if (find_root(parent, triangles[i]) != main) continue;
+    uint32_t t[3];
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t v = triangles[i + k];
+      if (index[v] == UINT32_MAX) {
+        index[v] = uint32_t(mesh.vertex_count());
+        mesh.positions.insert(mesh.positions.end(), {points[v][0], points[v][1], points[v][2]});
+      }
+      t[k] = index[v];
+    }
+    if (flip) std::swap(t[1], t[2]);
+    mesh.triangles.insert(mesh.triangles.end(), t, t + 3);
+  }
+}
+
+}  // namespace
+
+double estimated_voxels(const SolidInput& in) {
+  const TriangleMesh& s = in.surfaces;
+  double area = 0;
+  for (size_t i = 0; i < s.triangles.size(); i += 3)
+    area += triangle_area(&s.positions[3 * size_t(s.triangles[i])],
+                          &s.positions[3 * size_t(s.triangles[i + 1])],
+                          &s.positions[3 * size_t(s.triangles[i + 2])]);
+  if (in.has_box) {
+    const double dx = in.box.max[0] - in.box.min[0], dy = in.box.max[1] - in.box.min[1],
+                 dz = in.box.max[2] - in.box.min[2];
+    area += 2 * (dx * dy + dy * dz + dz * dx);
+  }
+  return area / (in.detail * in.detail) * 2 * band_voxels(in);
+}
+
+bool build_solid(const SolidInput& in, SolidResult& result, std::string& error,
+                 const std::function<void(Stage)>& progress) {
+  auto tell = [&](Stage s) {
+    if (progress) progress(s);
+  };
+  try {
+    openvdb::initialize();
+    const openvdb::math::Transform::Ptr xform =
+        openvdb::math::Transform::createLinearTransform(in.detail);
+    const float half_wall = float(in.wall / 2);
+    const float band = float(band_voxels(in));
+
+    tell(Stage::distance_field);
+    const TriangleMesh& s = in.surfaces;
+    std::vector<openvdb::Vec3s> points(s.vertex_count());
+    for (size_t i = 0; i < points.size(); ++i)
+      points[i] = openvdb::Vec3s(s.positions[3 * i], s.positions[3 * i + 1], s.positions[3 * i + 2]);
+    std::vector<openvdb::Vec3I> tris(s.triangle_count());
+    for (size_t i = 0; i < tris.size(); ++i)
+      tris[i] = openvdb::Vec3I(s.triangles[3 * i], s.triangles[3 * i + 1], s.triangles[3 * i + 2]);
+    openvdb::FloatGrid::Ptr grid;
+    if (!tris.empty()) {
+      grid = openvdb::tools::meshToUnsignedDistanceField<openvdb::FloatGrid>(*xform, points, tris,
+                                                                             {}, band);
+      std::vector<openvdb::Vec3s>().swap(points);
+      std::vector<openvdb::Vec3I>().swap(tris);
+      // Distance to the surfaces minus half the wall: the wall's own signed
+      // distance. Everything outside the band is outside the wall.
+      grid->tree().root().setBackground(grid->background() - half_wall, true);
+      openvdb::tools::foreach(grid->beginValueOn(),
+                              [half_wall](const openvdb::FloatGrid::ValueOnIter& it) {
+                                it.setValue(*it - half_wall);
+                              });
+    } else {
+      grid = openvdb::FloatGrid::create(band * float(in.detail) - half_wall);
+      grid->setTransform(xform);
+    }
+    if (in.has_box) {
+      const openvdb::math::BBox<openvdb::Vec3s> bbox(
+          openvdb::Vec3s(in.box.min[0], in.box.min[1], in.box.min[2]),
+          openvdb::Vec3s(in.box.max[0], in.box.max[1], in.box.max[2]));
+      openvdb::FloatGrid::Ptr box =
+          openvdb::tools::createLevelSetBox<openvdb::FloatGrid>(bbox, *xform, band);
+      openvdb::tools::compMin(*grid, *box);
+    }
+
+    tell(Stage::meshing);
+    std::vector<openvdb::Vec3s> mesh_points;
+    std::vector<openvdb::Vec3I> mesh_tris;
+    std::vector<openvdb::Vec4I> mesh_quads;
+    openvdb::tools::volumeToMesh(*grid, mesh_points, mesh_tris, mesh_quads, 0.0, in.adaptivity);
+    grid.reset();
+
+    tell(Stage::cleaning);
+    clean(mesh_points, mesh_tris, mesh_quads, result);
+  } catch (const std::bad_alloc&) {
+    error = "out of memory while building the solid (use a larger --detail)";
+    return false;
+  } catch (const std::exception& e) {
+    error = std::string("building the solid failed: ") + e.what();
+    return false;
+  }
+  if (result.mesh.triangles.empty()) {
+    error = "the solid came out empty";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace printable_solid

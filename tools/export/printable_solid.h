@@ -1,0 +1,63 @@
+// The printable solid: every point within half a wall of a set of surfaces,
+// as a closed triangle mesh. The surfaces are zero-thickness triangle sets
+// (a shell's outer and inner sheets, whose whorls pass through each other);
+// their unsigned distance field in a narrow band, meshed at half the wall,
+// gives one body of the requested thickness with a rounded lip, and fuses
+// whatever overlaps. An optional box (the gallery's base plate) is united
+// with it. Only this library uses OpenVDB.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace printable_solid {
+
+// Triangles over shared vertices: vertex i is positions[3i..3i+2], triangle
+// j is triangles[3j..3j+2].
+struct TriangleMesh {
+  std::vector<float> positions;
+  std::vector<uint32_t> triangles;
+
+  size_t vertex_count() const { return positions.size() / 3; }
+  size_t triangle_count() const { return triangles.size() / 3; }
+};
+
+struct Box {
+  float min[3], max[3];
+};
+
+struct SolidInput {
+  TriangleMesh surfaces;   // in millimetres
+  bool has_box = false;    // unite `box` with the thickened surfaces
+  Box box{};
+  double wall = 1.2;       // thickness of the solid around the surfaces, mm
+  double detail = 0.1;     // voxel size, mm
+  double adaptivity = 0.3; // 0: one quad per voxel face; up to 1: fewer, larger polygons
+};
+
+struct SolidResult {
+  TriangleMesh mesh;          // closed, outward facing, millimetres
+  size_t removed_pieces = 0;  // islands and closed voids dropped beside the main body
+};
+
+enum class Stage { distance_field, meshing, cleaning };
+
+// Builds the solid. `progress` (may be empty) hears of each stage as it
+// begins. False with `error` set when OpenVDB fails (out of memory among
+// others) or the iso-surface is empty.
+bool build_solid(const SolidInput& input, SolidResult& result, std::string& error,
+                 const std::function<void(Stage)>& progress = {});
+
+// The number of voxels the distance field will hold, from the surfaces' area
+// (an upper bound: overlapping sheets share voxels) and the box's faces.
+double estimated_voxels(const SolidInput& input);
+
+// Bytes per voxel at the peak of the distance field's construction (the
+// field, its closest-triangle index and the mesher's own grids), for turning
+// an estimate into memory.
+inline constexpr double kBytesPerVoxel = 14;
+
+}  // namespace printable_solid
