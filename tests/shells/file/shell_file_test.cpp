@@ -153,8 +153,9 @@ TEST(ShellFile, ShippedGalleryDrawsTheCompiledGallerysStream) {
   for (size_t i = 0; i < compiled.size(); ++i) {
     const bool same = compiled[i].name == from_file[i].name &&
                       compiled[i].args.size() == from_file[i].args.size() &&
-                      std::memcmp(compiled[i].args.data(), from_file[i].args.data(),
-                                  compiled[i].args.size() * sizeof(double)) == 0;
+                      (compiled[i].args.empty() ||
+                       std::memcmp(compiled[i].args.data(), from_file[i].args.data(),
+                                   compiled[i].args.size() * sizeof(double)) == 0);
     if (!same && differing++ < 5)
       ADD_FAILURE() << "call " << i << ": " << gl_record::describe(compiled[i]) << " vs "
                     << gl_record::describe(from_file[i]);
