@@ -2,9 +2,8 @@
 
 #include <GL/gl.h>
 #include <stdlib.h>
-#include <unistd.h>
-
 #include <strings.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
