@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <dirent.h>
 #include <imgui.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,6 +30,8 @@
 #include "platform/windows/message_box.h"
 #include "platform/windows/status_bar.h"
 #include "shells/file/shell_file.h"
+#include "shells/gallery_shells.h"
+#include "tools/common/installed_data.h"
 
 namespace designer {
 
@@ -40,11 +43,12 @@ const char* const USAGE =
     "when the file changes on disk, and a recovery file for unsaved changes.\n"
     "With no FILE it opens a new, unsaved copy of the shipped gallery.\n"
     "\n"
-    "  --textures DIR  folder holding the BMP textures (default: the current one)\n"
+    "  --textures DIR  folder holding the BMP textures (default: the current one,\n"
+    "                  or the installed textures when it holds none)\n"
     "  --presets DIR   folder of preset shell files to add shells from (default:\n"
-    "                  ../galleries beside the texture folder, when there is one)\n"
+    "                  galleries/ in the texture folder, or ../galleries beside it)\n"
     "  --help          this text\n"
-    "  --version       the program's version\n"
+    "  --version       the program's name and version\n"
     "\n"
     "Keys: Ctrl+S save, Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo, Escape close.\n"
     "Mouse: click a shell to select it; left drag turns the view, right drag\n"
@@ -66,6 +70,7 @@ bool parse_arguments(int argc, const char* const* argv, Options& options, std::s
         return false;
       }
       (a == "--textures" ? options.textures : options.presets) = argv[++i];
+      if (a == "--textures") options.textures_given = true;
     } else if (!files_only && a.size() > 1 && a[0] == '-') {
       error = "unknown option " + a + " (see --help)";
       return false;
@@ -101,6 +106,11 @@ struct FrameRecord {
   float frame_ms, panel_ms;
   bool held;
 };
+
+bool is_folder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 double seconds_since_start() {
   static const Clock::time_point start = Clock::now();
@@ -173,7 +183,12 @@ void Designer::load_presets() {
   presets_ = shell_file::builtin_gallery().shells;
   for (const shell_file::Shell& s : presets_) panel_.preset_labels.push_back(s.name);
   std::string folder = options_.presets;
-  if (folder.empty()) folder = options_.textures + "/../galleries";
+  if (folder.empty()) {
+    // Installed, the shell files are in the data folder's galleries/; in the
+    // source tree, galleries/ is beside assets/.
+    folder = options_.textures + "/galleries";
+    if (!is_folder(folder)) folder = options_.textures + "/../galleries";
+  }
   std::vector<std::string> files;
   if (DIR* d = opendir(folder.c_str())) {
     while (dirent* e = readdir(d)) {
@@ -314,7 +329,7 @@ void Designer::do_request(PanelRequest request) {
       std::string error;
       const int shell = panel_.export_whole ? -1 : doc_.selected();
       panel_.message = export_model(doc_.gallery(), shell, options_.textures,
-                                    panel_.export_path, error)
+                                    panel_.export_path, error, panel_.print)
                            ? std::string("Exported ") + panel_.export_path + "."
                            : "Not exported: " + error;
       return;
@@ -408,6 +423,14 @@ int Designer::run() {
     }
   } else {
     doc_.start_new(shell_file::builtin_gallery());
+  }
+  if (!options_.textures_given) {
+    // Chosen once the file has loaded, so an unreadable FILE is one line.
+    std::vector<const char*> files;
+    for (const shells::GalleryTexture& t : shells::kGalleryTextures) files.push_back(t.file);
+    std::string note;
+    options_.textures = tool_files::default_texture_folder(files, &note);
+    if (!note.empty()) std::fprintf(stderr, "shell-designer: %s\n", note.c_str());
   }
   load_presets();
   panel_.textures = texture_files(options_.textures);

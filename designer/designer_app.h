@@ -11,8 +11,12 @@ namespace designer {
 struct Options {
   std::string file;             // "" for a new copy of the shipped gallery
   std::string textures = ".";  // the texture folder
-  // The folder of preset shell files; "" for DIR/../galleries beside the
-  // texture folder when there is one.
+  // Set by --textures; without it the current folder, or the installed data
+  // folder when the current one holds none of the gallery's textures.
+  bool textures_given = false;
+  // The folder of preset shell files; "" for the texture folder's
+  // galleries/ (as installed) or ../galleries (as in the source tree),
+  // whichever there is.
   std::string presets;
   bool help = false;
   bool version = false;

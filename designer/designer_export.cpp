@@ -2,9 +2,11 @@
 
 #include <GL/gl.h>
 #include <stdlib.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "designer/designer_scene.h"
@@ -15,8 +17,25 @@
 
 namespace designer {
 
+namespace {
+
+bool ends_with_nocase(const std::string& text, const char* suffix) {
+  const size_t n = std::strlen(suffix);
+  return text.size() > n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
+}
+
+// A size as the command reads it back, to the same double.
+std::string mm_text(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+}  // namespace
+
 bool export_model(const shell_file::Gallery& gallery, int shell, const std::string& textures,
-                  const std::string& output, std::string& error) {
+                  const std::string& output, std::string& error,
+                  const shell_export::PrintOptions& print) {
   if (shell >= int(gallery.shells.size())) {
     error = "no shell is selected";
     return false;
@@ -39,6 +58,12 @@ bool export_model(const shell_file::Gallery& gallery, int shell, const std::stri
   if (shell >= 0) {
     args.push_back("--shell");
     args.push_back(gallery.shells[size_t(shell)].name.c_str());
+  }
+  // An .stl or .3mf name asks for the solid to print.
+  const std::string sizes[3] = {mm_text(print.height), mm_text(print.wall), mm_text(print.detail)};
+  if (ends_with_nocase(output, ".stl") || ends_with_nocase(output, ".3mf")) {
+    args.insert(args.end(), {"--print", "--height", sizes[0].c_str(), "--wall", sizes[1].c_str(),
+                             "--detail", sizes[2].c_str()});
   }
   args.push_back(output.c_str());
   // The command's messages are kept to report its one line.

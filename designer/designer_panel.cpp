@@ -392,7 +392,17 @@ void export_section(PanelState& state, PanelRequest& request) {
   ImGui::InputText("File##export", state.export_path, sizeof state.export_path);
   ImGui::Checkbox("Whole gallery", &state.export_whole);
   ImGui::SameLine();
-  if (ImGui::Button("Export .glb/.obj")) request = PanelRequest::kExport;
+  if (ImGui::Button("Export .glb/.obj/.stl/.3mf")) request = PanelRequest::kExport;
+  // The solid's sizes, used for an .stl or .3mf file (shell-export --print).
+  ImGui::SetNextItemWidth(220);
+  double mm[3] = {state.print.height, state.print.wall, state.print.detail};
+  if (ImGui::InputScalarN("Print mm", ImGuiDataType_Double, mm, 3, nullptr, nullptr, "%g")) {
+    state.print.height = mm[0];
+    state.print.wall = mm[1];
+    state.print.detail = mm[2];
+  }
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("For .stl and .3mf: height, wall thickness and detail (voxel size), in mm");
   ImGui::SetNextItemWidth(220);
   ImGui::InputText("Picture", state.picture_path, sizeof state.picture_path);
   ImGui::SetNextItemWidth(160);

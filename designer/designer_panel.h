@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "designer/design_document.h"
+#include "tools/export/print_job.h"
 
 namespace designer {
 
@@ -41,6 +42,7 @@ struct PanelState {
   std::vector<std::string> textures;  // the texture folder's BMP files
   char export_path[512] = "conchiglia.glb";
   bool export_whole = false;
+  shell_export::PrintOptions print;  // the sizes of an .stl or .3mf solid
   char picture_path[512] = "conchiglie.png";
   int picture_width = 800, picture_height = 600;
 };

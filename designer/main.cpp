@@ -1,4 +1,4 @@
-// shell-designer [--textures DIR] [FILE.toml]
+// shell-designer [--textures DIR] [--presets DIR] [FILE.toml]
 #include <cstdio>
 #include <string>
 
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::puts("shell-designer 1.0");
+    std::fputs("shell-designer " SHELL_GALLERY_VERSION "\n", stdout);
     return 0;
   }
   return designer::run_designer(options);

@@ -380,18 +380,22 @@ struct Reader {
 
 // toml++ 3.3 (as Debian ships it) reaches an unreachable point, undefined
 // behaviour, when its test for non-ASCII white space meets a character of
-// U+00A1..U+0499, U+2C3E..U+3037 (U+3000 aside) or U+FC36..U+FEFE: its table
-// has a hole for them. It makes that test wherever a word ends, in keys,
-// numbers and garbage alike. So those characters never reach it: each is
-// handed over as a stand-in in the supplementary private use plane
-// (U+F0000 plus the character), which the test answers at once, and given
-// back in every string, key and message that comes out. Characters of that
-// plane and the next are refused, so a stand-in cannot be mistaken.
+// U+00A1..U+0499, U+2C5E..U+3057 (U+3000 aside) or U+FB26..U+FEFE: its table
+// of 64 blocks of 0x3FA characters has holes there. It makes that test
+// wherever a word ends, in keys, numbers and garbage alike. So those
+// characters never reach it: each is handed over as a stand-in in the
+// supplementary private use plane (U+F0000 plus the character), which the
+// test answers at once, and given back in every string, key and message that
+// comes out. Characters of that plane and the next are refused, so a
+// stand-in cannot be mistaken.
 constexpr char32_t kStandInBase = 0xF0000;
 
+// toml++'s own test, followed up to where it has no answer.
 bool needs_stand_in(char32_t c) {
-  return (c >= 0xA1 && c <= 0x499) || (c >= 0x2C3E && c <= 0x3037 && c != 0x3000) ||
-         (c >= 0xFC36 && c <= 0xFEFE);
+  if (c <= 0xA0 || c >= 0xFEFF || c == 0x3000) return false;
+  const unsigned block = unsigned(c - 0xA0) / 0x3FA;
+  if ((1ull << block) & 0x7FFFFFFFFFFFF75Eull) return false;  // its "none here" blocks
+  return block != 5 && block != 7;                           // the blocks it lists
 }
 
 // The code point of the UTF-8 sequence at text[i], and its length; 0 for

@@ -1,5 +1,5 @@
-// Keeping what the designer made, headless: model files through
-// shell-export's command code, a PNG picture of the view.
+// Keeping what the designer made, headless: model files and solids to print
+// through shell-export's command code, a PNG picture of the view.
 
 #include "designer/designer_export.h"
 
@@ -9,6 +9,7 @@
 #include "framework/render/window_size.h"
 #include "tests/support/gl_double/gl_record.h"
 #include "tests/support/tool_files_reading.h"
+#include "tests/tools/export/solid_measure.h"
 
 namespace {
 
@@ -57,6 +58,38 @@ TEST(DesignerExport, TheSelectedShellOrTheWholeGalleryAsModelFiles) {
             (std::vector<std::string>{"GuscioInt00.png", "all.mtl", "all.obj", "guscio00.png",
                                       "guscio01.png", "guscio02.png", "guscio03.png",
                                       "guscio04.png", "guscio05.png", "guscio06.png", "one.glb"}));
+}
+
+// An .stl or .3mf name prints the selected shell as it is edited, at the
+// sizes given (small here, so the solid takes a moment); a size the printing
+// refuses is one line and leaves no file.
+TEST(DesignerExport, TheSelectedShellAsASolidToPrint) {
+  TempFolder out("designer_print_");
+  shell_file::Gallery g = shell_file::builtin_gallery();
+  g.shells[4].name = "mine";
+  g.shells[4].outer.shape.SIZE *= 1.5f;
+  shell_export::PrintOptions sizes;
+  sizes.height = 30;
+  sizes.wall = 1.2;
+  sizes.detail = 0.4;
+  std::string error;
+  ASSERT_TRUE(designer::export_model(g, 4, ASSETS_DIR, out / "mine.stl", error, sizes)) << error;
+  solid_measure::Solid solid;
+  ASSERT_TRUE(solid_measure::read_stl(read_text(out / "mine.stl"), solid)) << "a binary STL";
+  EXPECT_NE(solid.header.find("mine"), std::string::npos) << solid.header;
+  EXPECT_GT(solid.facets(), 1000u);
+  EXPECT_NEAR(solid.largest_extent(), 30, 0.15) << "millimetres, at the height asked for";
+  EXPECT_NEAR(solid.lo.z, 0, 1e-4) << "standing on the bed";
+  EXPECT_GT(solid.volume(), 0) << "facets facing outward";
+
+  ASSERT_TRUE(designer::export_model(g, 4, ASSETS_DIR, out / "mine.3MF", error, sizes)) << error;
+  EXPECT_EQ(read_text(out / "mine.3MF").substr(0, 2), "PK") << "a 3MF package is a zip file";
+
+  sizes.wall = 0.2;
+  EXPECT_FALSE(designer::export_model(g, 4, ASSETS_DIR, out / "thin.stl", error, sizes));
+  EXPECT_NE(error.find("--wall"), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+  EXPECT_EQ(out.listing(), (std::vector<std::string>{"mine.3MF", "mine.stl"}));
 }
 
 TEST(DesignerExport, APictureOfTheViewAtTheChosenSize) {

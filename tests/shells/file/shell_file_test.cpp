@@ -153,8 +153,9 @@ TEST(ShellFile, ShippedGalleryDrawsTheCompiledGallerysStream) {
   for (size_t i = 0; i < compiled.size(); ++i) {
     const bool same = compiled[i].name == from_file[i].name &&
                       compiled[i].args.size() == from_file[i].args.size() &&
-                      std::memcmp(compiled[i].args.data(), from_file[i].args.data(),
-                                  compiled[i].args.size() * sizeof(double)) == 0;
+                      (compiled[i].args.empty() ||
+                       std::memcmp(compiled[i].args.data(), from_file[i].args.data(),
+                                   compiled[i].args.size() * sizeof(double)) == 0);
     if (!same && differing++ < 5)
       ADD_FAILURE() << "call " << i << ": " << gl_record::describe(compiled[i]) << " vs "
                     << gl_record::describe(from_file[i]);
@@ -447,6 +448,45 @@ TEST(ShellFile, GoodFilesLoad) {
   expected.TSIZE = 2;
   EXPECT_TRUE(same_shape(g.shells[0].inner.shape, expected));
   EXPECT_TRUE(g.shells[0].inner.in_outer_block);
+}
+
+std::string utf8(char32_t c) {
+  std::string o;
+  if (c < 0x80) {
+    o += char(c);
+  } else if (c < 0x800) {
+    o += char(0xC0 | (c >> 6));
+    o += char(0x80 | (c & 0x3F));
+  } else {
+    o += char(0xE0 | (c >> 12));
+    o += char(0x80 | ((c >> 6) & 0x3F));
+    o += char(0x80 | (c & 0x3F));
+  }
+  return o;
+}
+
+// Every character of the basic plane, outside any string (where TOML takes
+// none and toml++ 3.3 has undefined behaviour for many: the sanitizer stage
+// sees that) and inside a texture's name (where it must come back as it was).
+TEST(ShellFile, EveryCharacterIsRefusedBareAndKeptInStrings) {
+  size_t kept = 0;
+  for (char32_t c = 0x80; c < 0x10000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    Gallery g;
+    LoadError e;
+    EXPECT_FALSE(shell_file::load_gallery_text(replaced(kGood, "H = 0.5", "H = 0.5" + utf8(c)),
+                                               "bare.toml", g, e))
+        << std::hex << unsigned(c);
+    EXPECT_EQ(e.text().rfind("bare.toml:15:", 0), 0u) << std::hex << unsigned(c) << e.text();
+    EXPECT_FALSE(shell_file::load_gallery_text("format = 1\nx" + utf8(c) + " = 1\n", "key.toml",
+                                               g, e));
+    const std::string name = "t" + utf8(c) + ".bmp";
+    if (shell_file::load_gallery_text(replaced(kGood, "guscio03.bmp", name), "string.toml", g, e)) {
+      EXPECT_EQ(g.shells[0].outer.texture, name) << std::hex << unsigned(c);
+      ++kept;
+    }
+  }
+  EXPECT_GT(kept, 60000u) << "characters TOML allows in strings come through";
 }
 
 // check_gallery finds in a model what the loader finds in a file.
