@@ -358,4 +358,8 @@ EglOffscreenBackend& egl_offscreen_backend() {
   return *backend;
 }
 
+bool egl_context_current() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+
+bool egl_draw_surface_current() { return eglGetCurrentSurface(EGL_DRAW) != EGL_NO_SURFACE; }
+
 }  // namespace platform::egl

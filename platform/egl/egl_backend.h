@@ -24,4 +24,9 @@ class EglOffscreenBackend : public platform::WindowBackend {
 // selects it at start-up: framework::initialise_module(egl_offscreen_backend()).
 EglOffscreenBackend& egl_offscreen_backend();
 
+// What EGL itself reports current on this thread: a context, and a draw
+// surface. Lets tests see the backend's releases without EGL's headers.
+bool egl_context_current();
+bool egl_draw_surface_current();
+
 }  // namespace platform::egl

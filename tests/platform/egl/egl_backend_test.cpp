@@ -1,7 +1,6 @@
 // The offscreen EGL backend under the platform's own calls, with no display:
 // the format the program's request gets, contexts drawing into a window's
 // picture, a resized window, the screen size, boxes that cannot be shown.
-#include <EGL/egl.h>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -174,12 +173,12 @@ TEST_F(EglBackend, DestroyingAWindowWithItsContextCurrentReleasesIt) {
 TEST_F(EglBackend, BackendDestroyingTheCurrentWindowLeavesNoContextCurrent) {
   const Drawable d = open(16, 16);
   ASSERT_NE(d.context, nullptr);
-  ASSERT_NE(eglGetCurrentContext(), EGL_NO_CONTEXT);
+  ASSERT_TRUE(platform::egl::egl_context_current());
   PlatformWindow* w = platform::window_from_handle(d.window);
   ASSERT_NE(w, nullptr);
   platform::egl::egl_offscreen_backend().destroy_window(w);
-  EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
-  EXPECT_EQ(eglGetCurrentSurface(EGL_DRAW), EGL_NO_SURFACE);
+  EXPECT_FALSE(platform::egl::egl_context_current());
+  EXPECT_FALSE(platform::egl::egl_draw_surface_current());
   // The record goes as usual; its native surface is gone already.
   EXPECT_TRUE(DestroyWindow(d.window));
   EXPECT_TRUE(wglDeleteContext(d.context));
