@@ -233,14 +233,10 @@ int render(const Options& options) {
   // The shells, read before the working directory changes: a shell file's
   // problem is one line, FILE:LINE:COLUMN: what is wrong.
   shell_file::Gallery shells_to_draw;
-  if (options.gallery.empty()) {
-    shells_to_draw = shell_file::builtin_gallery();
-  } else {
-    shell_file::LoadError load_error;
-    if (!shell_file::load_gallery_file(options.gallery, shells_to_draw, load_error)) {
-      std::fprintf(stderr, "%s\n", load_error.text().c_str());
-      return 2;
-    }
+  shell_file::LoadError load_error;
+  if (!shell_file::load_gallery_or_builtin(options.gallery, shells_to_draw, load_error)) {
+    std::fprintf(stderr, "%s\n", load_error.text().c_str());
+    return 2;
   }
   shell_file::DrawList list = shell_file::to_draw_list(shells_to_draw);
   std::string selection_error;

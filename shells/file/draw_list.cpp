@@ -85,6 +85,12 @@ Gallery builtin_gallery() {
   return gallery;
 }
 
+bool load_gallery_or_builtin(const std::string& path, Gallery& gallery, LoadError& error) {
+  if (!path.empty()) return load_gallery_file(path, gallery, error);
+  gallery = builtin_gallery();
+  return true;
+}
+
 DrawList to_draw_list(const Gallery& gallery) {
   DrawList list;
   std::vector<std::string> extra;  // files besides the gallery's own, in order of first use

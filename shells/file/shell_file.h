@@ -109,6 +109,9 @@ bool save_gallery_file(const Gallery& gallery, const std::string& path, std::str
 
 // The compiled gallery as a model: ten shells, nine with an inner surface.
 Gallery builtin_gallery();
+// What the tools draw for --gallery: the shell file at `path`, or the compiled
+// gallery when `path` is empty. False as load_gallery_file is.
+bool load_gallery_or_builtin(const std::string& path, Gallery& gallery, LoadError& error);
 
 // The generators by the names the file gives them ("spiral", "modulated",
 // "two-part"), and back. False for an unknown name.

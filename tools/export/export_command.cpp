@@ -338,14 +338,10 @@ int run_export_command(int argc, const char* const* argv, std::FILE* out, std::F
   }
   // The gallery: a shell file's problem is one line, FILE:LINE:COLUMN: what.
   shell_file::Gallery gallery;
-  if (a.gallery.empty()) {
-    gallery = shell_file::builtin_gallery();
-  } else {
-    shell_file::LoadError load_error;
-    if (!shell_file::load_gallery_file(a.gallery, gallery, load_error)) {
-      std::fprintf(err, "%s\n", load_error.text().c_str());
-      return 2;
-    }
+  shell_file::LoadError load_error;
+  if (!shell_file::load_gallery_or_builtin(a.gallery, gallery, load_error)) {
+    std::fprintf(err, "%s\n", load_error.text().c_str());
+    return 2;
   }
   shell_file::DrawList list = shell_file::to_draw_list(gallery);
   if (a.have_shell && !shell_file::select_draws(gallery, a.shell, list, error)) {
