@@ -1,6 +1,6 @@
 // The shell gallery program: module initialisation on the X11 display, then
 // the gallery.
-#include "demo/gallery_start.h"
+#include "gallery/gallery_start.h"
 #include "framework/window/module_init.h"
 #include "platform/x11/x11_backend.h"
 

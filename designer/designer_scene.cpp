@@ -4,72 +4,18 @@
 
 #include <algorithm>
 
-#include "framework/render/projection_lights.h"
-#include "framework/render/textures.h"
-#include "framework/render/two_side_lighting.h"
-#include "framework/render/vector_math.h"
-#include "framework/render/vertex_submission.h"
-#include "framework/window/mouse_view.h"
+#include "gallery/gallery_scene.h"
 
 namespace designer {
 
-namespace {
-
-// The gallery's floor: one planar quadrilateral lit on both faces, its
-// normal from its first three vertices in emission order.
-void floor_quad(float X1, float Y1, float Z1, float X2, float Y2, float Z2, float X3, float Y3,
-                float Z3, float X4, float Y4, float Z4) {
-  TWOSIDEON();
-  glDisable(GL_CULL_FACE);
-  GLBEGIN(GL_QUADS);
-  FINDNORMAL(X2, Y2, Z2, X1, Y1, Z1, X3, Y3, Z3);
-  glNormal3f(static_cast<float>(FNORMAL[1]), static_cast<float>(FNORMAL[2]),
-             static_cast<float>(FNORMAL[3]));
-  LINEFREE(1, 1, 0, 1, X2, Y2, Z2, X1, Y1, Z1, true);
-  LINEFREE(0, 0, 1, 0, X3, Y3, Z3, X4, Y4, Z4, true);
-  GLEND();
-  glEnable(GL_CULL_FACE);
-  TWOSIDEOFF();
-}
-
-// Projection, the fixed camera and the user's view, as the gallery sets
-// them each frame.
-void place_camera() {
-  OPENGL_I2D(0, 0, 0, 0);
-  OPENGL_INIT(100.0, 0, 0, 0, 0);
-  glTranslatef(0, -1, -30);
-  glRotatef(30, 1, 0, 0);
-  SETGLMOUSEMOVE(GL_M0, 2);
-}
-
-// The draws in their matrix blocks; `before` runs before each surface.
-template <typename Before>
-void draw_blocks(const std::vector<shells::GalleryDraw>& draws, Before before) {
-  for (size_t i = 0; i < draws.size();) {
-    const shells::GalleryDraw& first = draws[i];
-    before(i, true);
-    glPushMatrix();
-    glTranslatef(first.x, first.y, first.z);
-    shells::draw_shell_shape(first.shape);
-    for (++i; i < draws.size() && draws[i].block == first.block; ++i) {
-      before(i, false);
-      shells::draw_shell_shape(draws[i].shape);
-    }
-    glPopMatrix();
-  }
-}
-
-}  // namespace
-
 void draw_scene(const std::vector<shells::GalleryDraw>& draws) {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glLoadIdentity();
-  place_camera();
-  PUTGLPOINTLIGHT(GL_LIGHT0, 0, 0, 10, 0, 0.1f);
-  TEXTUREOFF();
-  floor_quad(-10, 0, -10, 10, 0, -10, -10, 0, 10, 10, 0, 10);
-  TEXTUREON();
-  draw_blocks(draws, [&](size_t i, bool) { TEXTURESELECTID(draws[i].slot); });
+  // The gallery's own frame over the open file's draws; the draws it held
+  // before are put back, the vector may move before the next frame.
+  const shells::GalleryDraw* before = gallery::scene_draws();
+  const int before_count = gallery::scene_draw_count();
+  gallery::set_scene_shells(draws.data(), int(draws.size()));
+  OPENGL_DRAW();
+  gallery::set_scene_shells(before, before_count);
 }
 
 ShellBox shell_box(const shells::GalleryDraw& draw, shells::ShellMesh& scratch) {
@@ -122,23 +68,32 @@ void draw_selection_box(const ShellBox& box) {
   glPopAttrib();
 }
 
+namespace {
+
+// The pick pass's look of a surface: its shell's number as a colour.
+void pick_colour(const shells::GalleryDraw&, int index, const void* context) {
+  const auto& shell_of_draw = *static_cast<const std::vector<int>*>(context);
+  const int id = size_t(index) < shell_of_draw.size() ? shell_of_draw[size_t(index)] + 1 : 0;
+  glColor3ub(GLubyte(id & 0xFF), GLubyte((id >> 8) & 0xFF), 0);
+}
+
+}  // namespace
+
 void draw_pick_scene(const std::vector<shells::GalleryDraw>& draws,
                      const std::vector<int>& shell_of_draw) {
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
-  place_camera();
+  gallery::place_camera();
   glDisable(GL_LIGHTING);
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_DITHER);
   glDisable(GL_BLEND);
   glColor3f(0, 0, 0);
-  floor_quad(-10, 0, -10, 10, 0, -10, -10, 0, 10, 10, 0, 10);
-  draw_blocks(draws, [&](size_t i, bool) {
-    const int id = i < shell_of_draw.size() ? shell_of_draw[i] + 1 : 0;
-    glColor3ub(GLubyte(id & 0xFF), GLubyte((id >> 8) & 0xFF), 0);
-  });
+  gallery::draw_floor();
+  gallery::draw_shell_blocks(draws.data(), int(draws.size()), pick_colour,
+                             &shell_of_draw);
   glFinish();
   glPopAttrib();
 }

@@ -1,9 +1,7 @@
-// The designer's view: the gallery's frame as the gallery program draws it
-// (the same calls in the same order: projection, fixed camera, the mouse
-// view, the light, the floor, the shells in their matrix blocks), drawn from
-// the open file's draw list instead of the compiled table; the outline of
-// the selected shell; and the picking pass that tells which shell is under
-// the pointer.
+// The designer's view: the gallery's own frame (gallery/), drawn from the
+// open file's draw list instead of the compiled table; the outline of the
+// selected shell; and the picking pass, the same scene from the frame's
+// parts, that tells which shell is under the pointer.
 #pragma once
 
 #include <vector>

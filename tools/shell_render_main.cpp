@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "demo/gallery_start.h"
+#include "gallery/gallery_start.h"
 #include "tools/common/installed_data.h"
 #include "tools/shell_render.h"
 

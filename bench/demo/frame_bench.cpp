@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bench/demo/frame_stream.h"
-#include "demo/gallery_scene.h"
-#include "demo/gallery_start.h"
+#include "gallery/gallery_scene.h"
+#include "gallery/gallery_start.h"
 #include "framework/render/textures.h"
 #include "framework/window/module_init.h"
 #include "framework/window/window_lifecycle.h"

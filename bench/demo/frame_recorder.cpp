@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "bench/demo/frame_stream.h"
-#include "demo/gallery_scene.h"
-#include "demo/gallery_start.h"
+#include "gallery/gallery_scene.h"
+#include "gallery/gallery_start.h"
 #include "framework/render/textures.h"
 #include "framework/render/window_size.h"
 #include "tests/support/gl_double/gl_record.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "demo/gallery_start.h"
+#include "gallery/gallery_start.h"
 #include "framework/render/textures.h"
 #include "framework/window/window_lifecycle.h"
 #include "framework/window/window_procedure.h"

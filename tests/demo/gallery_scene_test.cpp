@@ -1,5 +1,5 @@
-#include "demo/gallery_scene.h"
-#include "demo/gallery_start.h"
+#include "gallery/gallery_scene.h"
+#include "gallery/gallery_start.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

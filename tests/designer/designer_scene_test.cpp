@@ -6,7 +6,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "demo/gallery_scene.h"
+#include "gallery/gallery_scene.h"
 #include "framework/render/window_size.h"
 #include "shells/file/shell_file.h"
 #include "tests/support/gl_double/gl_record.h"

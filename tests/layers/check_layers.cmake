@@ -2,10 +2,10 @@
 #   cmake -DROOT=<source root> -P check_layers.cmake
 # A file may include headers of its own folder and of the folders its row
 # below allows, never one of a layer above it (demo > designer > tools >
-# shells > framework > platform subsystems > backend). A header belongs to
-# the deepest folder with a row (shells/file/shell_file.h to shells/file,
-# not shells), so the generators cannot reach the shell-file library
-# through their own folder. X11 and GLX headers are allowed only in
+# gallery > shells > framework > platform subsystems > backend). A header
+# belongs to the deepest folder with a row (shells/file/shell_file.h to
+# shells/file, not shells), so the generators cannot reach the shell-file
+# library through their own folder. X11 and GLX headers are allowed only in
 # platform/x11, EGL headers only in platform/egl, GL and GLU headers nowhere
 # in the platform core; toml++ only in shells/file, OpenVDB only in the
 # printable-solid library (tools/export/printable_solid.cpp), Dear ImGui
@@ -30,12 +30,13 @@ set(rules
   "framework/window|framework/render platform/windows platform/gl platform/gdi platform/image platform/backend"
   "shells|framework/render platform/image platform/backend"
   "shells/file|shells framework/render platform/image platform/backend"
-  "demo|shells shells/file framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend"
-  "designer|tools shells shells/file framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend"
-  "tools|demo shells shells/file framework/window framework/render platform/egl platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "gallery|shells framework/window framework/render platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "demo|gallery shells shells/file framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "designer|tools gallery shells shells/file framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "tools|gallery shells shells/file framework/window framework/render platform/egl platform/windows platform/gl platform/gdi platform/image platform/backend"
   "examples|framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend")
 # The folders a project include may name; anything else is unknown.
-set(known_prefixes platform/ framework/ shells demo designer tools examples)
+set(known_prefixes platform/ framework/ shells gallery demo designer tools examples)
 
 set(failures 0)
 set(checked 0)

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "demo/gallery_scene.h"
+#include "gallery/gallery_scene.h"
 #include "framework/render/window_size.h"
 #include "shells/gallery_shells.h"
 #include "tests/support/gl_double/gl_record.h"

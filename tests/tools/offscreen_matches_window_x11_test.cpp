@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "demo/gallery_start.h"
+#include "gallery/gallery_start.h"
 #include "framework/render/window_size.h"
 #include "tests/tools/render_tool.h"
 

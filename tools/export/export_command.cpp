@@ -13,7 +13,7 @@
 
 #include "shells/file/shell_file.h"
 #include "shells/file/atomic_file.h"
-#include "demo/gallery_start.h"
+#include "gallery/gallery_start.h"
 #include "tools/common/installed_data.h"
 #include "tools/export/gallery_model.h"
 #include "tools/export/glb_writer.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "demo/gallery_scene.h"
-#include "demo/gallery_start.h"
+#include "gallery/gallery_scene.h"
+#include "gallery/gallery_start.h"
 #include "framework/render/textures.h"
 #include "framework/render/window_size.h"
 #include "framework/window/window_procedure.h"

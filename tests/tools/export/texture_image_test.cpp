@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "demo/gallery_start.h"
+#include "gallery/gallery_start.h"
 #include "framework/render/textures.h"
 #include "tests/support/gl_double/gl_record.h"
 #include "tests/support/bmp_builder.h"

@@ -1,8 +1,8 @@
-#include "demo/gallery_start.h"
+#include "gallery/gallery_start.h"
 
 #include <GL/gl.h>
 
-#include "demo/gallery_scene.h"
+#include "gallery/gallery_scene.h"
 
 #include "framework/render/projection_lights.h"
 #include "framework/render/textures.h"

@@ -1,4 +1,4 @@
-#include "demo/gallery_scene.h"
+#include "gallery/gallery_scene.h"
 
 #include <GL/gl.h>
 
@@ -28,22 +28,11 @@ int g_draw_count = shells::kGalleryDrawCount;
 const shells::GalleryTexture* g_textures = shells::kGalleryTextures;
 int g_texture_count = shells::kGalleryTextureCount;
 
-// The matrix blocks (eighteen in the gallery): a block's first draw selects
-// its texture before the push; further draws of the same block (in the
-// gallery only draws 3 and 4 share one) select theirs inside it.
-void draw_shells() {
-  for (int i = 0; i < g_draw_count;) {
-    const shells::GalleryDraw& first = g_draws[i];
-    TEXTURESELECTID(first.slot);
-    glPushMatrix();
-    glTranslatef(first.x, first.y, first.z);
-    shells::draw_shell_shape(first.shape);
-    for (++i; i < g_draw_count && g_draws[i].block == first.block; ++i) {
-      TEXTURESELECTID(g_draws[i].slot);
-      shells::draw_shell_shape(g_draws[i].shape);
-    }
-    glPopMatrix();
-  }
+gallery::ViewHook g_view_hook = nullptr;
+void* g_view_context = nullptr;
+
+void select_texture(const shells::GalleryDraw& draw, int, const void*) {
+  TEXTURESELECTID(draw.slot);
 }
 
 }  // namespace
@@ -64,10 +53,9 @@ void QUAD(float X1, float Y1, float Z1, float X2, float Y2, float Z2, float X3, 
   TWOSIDEOFF();
 }
 
-void OPENGL_DRAW() {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glLoadIdentity();
+void gallery::place_camera() {
   OPENGL_DRAW2D();
+  if (g_view_hook != nullptr) g_view_hook(g_view_context);
   OPENGL_MOUSE2D();
   OPENGL_KEYBOARD();
 
@@ -75,13 +63,46 @@ void OPENGL_DRAW() {
   glTranslatef(0, -1, -30);
   glRotatef(30, 1, 0, 0);
   SETGLMOUSEMOVE(GL_M0, 2);
+}
+
+void gallery::draw_floor() { QUAD(-10, 0, -10, 10, 0, -10, -10, 0, 10, 10, 0, 10); }
+
+// The matrix blocks (eighteen in the gallery): a block's first draw sets its
+// look (in the frame, selects its texture) before the push; further draws of
+// the same block (in the gallery only draws 3 and 4 share one) set theirs
+// inside it.
+void gallery::draw_shell_blocks(const shells::GalleryDraw* draws, int count, SurfaceLook look,
+                                const void* context) {
+  for (int i = 0; i < count;) {
+    const shells::GalleryDraw& first = draws[i];
+    look(first, i, context);
+    glPushMatrix();
+    glTranslatef(first.x, first.y, first.z);
+    shells::draw_shell_shape(first.shape);
+    for (++i; i < count && draws[i].block == first.block; ++i) {
+      look(draws[i], i, context);
+      shells::draw_shell_shape(draws[i].shape);
+    }
+    glPopMatrix();
+  }
+}
+
+void OPENGL_DRAW() {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glLoadIdentity();
+  gallery::place_camera();
   // A positional light at (0, 100, 0) of the scene, turning with it.
   PUTGLPOINTLIGHT(GL_LIGHT0, 0, 0, 10, 0, 0.1f);
 
   TEXTUREOFF();
-  QUAD(-10, 0, -10, 10, 0, -10, -10, 0, 10, 10, 0, 10);
+  gallery::draw_floor();
   TEXTUREON();
-  draw_shells();
+  gallery::draw_shell_blocks(g_draws, g_draw_count, select_texture, nullptr);
+}
+
+void gallery::set_view_hook(ViewHook hook, void* context) {
+  g_view_hook = hook;
+  g_view_context = context;
 }
 
 void gallery::set_scene_shells(const shells::GalleryDraw* draws, int count) {

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "demo/gallery_start.h"
+#include "gallery/gallery_start.h"
 #include "framework/render/window_size.h"
 
 bool gallery::read_frame_rgb(std::vector<unsigned char>& rgb) {
