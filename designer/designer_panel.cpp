@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "designer/designer_export.h"
 #include "designer/shell_numbers.h"
 #include "shells/file/shell_file_keys.h"
 
@@ -408,8 +409,8 @@ void export_section(PanelState& state, PanelRequest& request) {
   ImGui::SetNextItemWidth(160);
   int size[2] = {state.picture_width, state.picture_height};
   if (ImGui::InputInt2("Size", size)) {
-    state.picture_width = std::clamp(size[0], 16, 16384);
-    state.picture_height = std::clamp(size[1], 16, 16384);
+    state.picture_width = std::clamp(size[0], 16, kMaxPictureSide);
+    state.picture_height = std::clamp(size[1], 16, kMaxPictureSide);
   }
   ImGui::SameLine();
   if (ImGui::Button("Save PNG")) request = PanelRequest::kExportPicture;

@@ -6,6 +6,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <utility>
+
 #include "framework/render/window_size.h"
 #include "tests/support/gl_double/gl_record.h"
 #include "tests/support/tool_files_reading.h"
@@ -92,31 +95,68 @@ TEST(DesignerExport, TheSelectedShellAsASolidToPrint) {
   EXPECT_EQ(out.listing(), (std::vector<std::string>{"mine.3MF", "mine.stl"}));
 }
 
-TEST(DesignerExport, APictureOfTheViewAtTheChosenSize) {
+// A picture within the window is one frame; a larger one is drawn in
+// window-sized tiles, each read back after a frame whose viewport is the
+// whole picture's, moved so the tile's corner falls on the window's.
+TEST(DesignerExport, APictureIsDrawnInWindowSizedTilesAtTheChosenSize) {
   TempFolder out("designer_picture_");
   const auto list = shell_file::to_draw_list(shell_file::builtin_gallery());
   const int width = WIDTH, height = HEIGHT;
   WIDTH = 1000;
   HEIGHT = 700;
-  std::string error;
-  gl_record::clear();
-  ASSERT_TRUE(designer::export_picture(list.draws, 640, 480, out / "view.png", error)) << error;
-  EXPECT_EQ(WIDTH, 1000) << "the window's size is put back";
-  const auto viewports = gl_record::named("glViewport");
-  ASSERT_FALSE(viewports.empty());
-  EXPECT_EQ(viewports[0].args, (std::vector<double>{0, 0, 640, 480}));
-  const auto reads = gl_record::named("glReadPixels");
-  ASSERT_EQ(reads.size(), 1u);
-  EXPECT_EQ(reads[0].args[2], 640);
-  const std::string png = read_text(out / "view.png");
-  tool_files_reading::Image image;
-  ASSERT_TRUE(tool_files_reading::decode_png(reinterpret_cast<const uint8_t*>(png.data()),
-                                             png.size(), 3, image));
-  EXPECT_EQ(image.width, 640);
-  EXPECT_EQ(image.height, 480);
+  struct Case {
+    int width, height;
+    std::vector<std::vector<double>> tiles;  // x, y, columns, rows of each read
+  };
+  const Case cases[] = {
+      {640, 480, {{0, 0, 640, 480}}},
+      {1000, 700, {{0, 0, 1000, 700}}},
+      {2500, 1500,
+       {{0, 0, 1000, 700}, {1000, 0, 1000, 700}, {2000, 0, 500, 700},
+        {0, 700, 1000, 700}, {1000, 700, 1000, 700}, {2000, 700, 500, 700},
+        {0, 1400, 1000, 100}, {1000, 1400, 1000, 100}, {2000, 1400, 500, 100}}},
+      {1001, 50, {{0, 0, 1000, 50}, {1000, 0, 1, 50}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const std::string name = "view" + std::to_string(c.width) + ".png";
+    std::string error;
+    gl_record::keep_only({"glViewport", "glReadPixels"});
+    gl_record::clear();
+    const bool made = designer::export_picture(list.draws, c.width, c.height, out / name, error);
+    gl_record::keep_only({});
+    ASSERT_TRUE(made) << error;
+    EXPECT_EQ(WIDTH, 1000) << "the window's size is put back";
+    EXPECT_EQ(HEIGHT, 700);
+    // The viewport in force at each read, and what was read.
+    std::vector<double> viewport;
+    std::vector<std::vector<double>> tiles;
+    for (const gl_record::Call& call : gl_record::calls()) {
+      if (call.name == "glViewport") viewport = call.args;
+      if (call.name != "glReadPixels") continue;
+      ASSERT_EQ(viewport.size(), 4u);
+      EXPECT_EQ(viewport[2], c.width);
+      EXPECT_EQ(viewport[3], c.height);
+      EXPECT_EQ(call.args[0], 0);
+      EXPECT_EQ(call.args[1], 0);
+      tiles.push_back({-viewport[0], -viewport[1], call.args[2], call.args[3]});
+    }
+    EXPECT_EQ(tiles, c.tiles);
+    const std::string png = read_text(out / name);
+    tool_files_reading::Image image;
+    ASSERT_TRUE(tool_files_reading::decode_png(reinterpret_cast<const uint8_t*>(png.data()),
+                                               png.size(), 3, image));
+    EXPECT_EQ(image.width, c.width);
+    EXPECT_EQ(image.height, c.height);
+  }
 
-  EXPECT_FALSE(designer::export_picture(list.draws, 2000, 480, out / "big.png", error));
-  EXPECT_NE(error.find("1000x700"), std::string::npos) << error;
+  std::string error;
+  for (const auto& size : {std::pair{designer::kMaxPictureSide + 1, 100}, std::pair{100, 0}}) {
+    EXPECT_FALSE(designer::export_picture(list.draws, size.first, size.second, out / "bad.png",
+                                          error));
+    EXPECT_NE(error.find(std::to_string(designer::kMaxPictureSide)), std::string::npos) << error;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out / "bad.png"));
   WIDTH = width;
   HEIGHT = height;
 }
