@@ -72,6 +72,7 @@ ImGuiGlue::~ImGuiGlue() {
 }
 
 bool ImGuiGlue::wants_next_frame(const MSG& message) const {
+  if (message.message == WM_KEYUP) return key_pressed_;
   if (button_index(message.message) < 0) return false;
   return pointer_changed_ || buttons_changed_;
 }
@@ -121,6 +122,7 @@ bool ImGuiGlue::feed(const MSG& message) {
     case WM_KEYDOWN:
     case WM_KEYUP: {
       const bool down = m == WM_KEYDOWN;
+      key_pressed_ = key_pressed_ || down;
       if (message.wParam < 512) io.KeysDown[message.wParam] = down;
       if (message.wParam == VK_CONTROL) io.KeyCtrl = down;
       if (message.wParam == VK_SHIFT) io.KeyShift = down;
@@ -148,7 +150,7 @@ void ImGuiGlue::new_frame(int width, int height, float seconds) {
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(float(width > 0 ? width : 1), float(height > 0 ? height : 1));
   io.DeltaTime = seconds > 0 ? seconds : 1.0f / 1000;
-  pointer_changed_ = buttons_changed_ = false;
+  pointer_changed_ = buttons_changed_ = key_pressed_ = false;
   ImGui_ImplOpenGL2_NewFrame();
   ImGui::NewFrame();
 }

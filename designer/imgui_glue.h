@@ -9,7 +9,9 @@
 // into the same frame, and a press must be judged with the pointer where it
 // was pressed: `wants_next_frame` tells the message loop to stop taking
 // messages until the next frame when a button message would otherwise follow
-// a pointer or button change already fed in this frame.
+// a pointer or button change already fed in this frame, or a key's release
+// would follow a key press fed in this frame (a quick tap of Backspace or
+// Ctrl+A would otherwise go unseen).
 #pragma once
 
 #include "platform/windows/window.h"
@@ -48,6 +50,7 @@ class ImGuiGlue {
  private:
   bool pointer_changed_ = false;
   bool buttons_changed_ = false;
+  bool key_pressed_ = false;  // a key went down in this frame
   bool panel_drag_ = false;  // a button went down over the panel and is held
   bool view_drag_ = false;   // a button went down over the view and is held
   int held_ = 0;             // buttons held, as a bit set (left 1, right 2, middle 4)

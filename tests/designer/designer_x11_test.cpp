@@ -1,24 +1,30 @@
 // The real shell-designer under a virtual X server, driven as a user would:
-// a slider dragged with the real pointer, keys, the file changed on disk by
-// someone else, a kill -9 and a restart, the window closed. Every wait is for
+// a slider dragged with the real pointer, keys, paths typed into the panel,
+// its export and save buttons clicked, the file changed on disk by someone
+// else, a kill -9 and a restart, the window closed. Every wait is for
 // a condition with a deadline (a window, a picture, a file, the process's
 // end).
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shells/file/shell_file.h"
 #include "tests/support/program_run.h"
 #include "tests/support/tool_files_reading.h"
 #include "tests/support/x11_driving.h"
+#include "tests/tools/export/export_files.h"
+#include "tests/tools/export/solid_measure.h"
 
 namespace {
 
@@ -39,6 +45,18 @@ constexpr int kSizeSliderX = 56, kSizeSliderY = 563;
 constexpr int kMessagesLeft = 10, kMessagesTop = 90, kMessagesRight = 360, kMessagesBottom = 140;
 constexpr int kViewLeft = 400;
 constexpr int kStatusBarHeight = 40;
+// The path field beside "Save as", and the button.
+constexpr int kSaveAsFieldX = 118, kSaveAsFieldY = 76, kSaveAsButtonX = 264;
+// With the "Selected shell" section closed, the "Export" header sits right
+// under it, at the height of the first row of that section, and below the
+// header: the model file's field, the Export button, the solid's height and
+// detail, the picture's field, its width and height and the Save PNG button.
+constexpr int kSelectedHeaderX = 60, kSelectedHeaderY = 364;
+constexpr int kExportHeaderY = 387;
+constexpr int kModelFieldX = 110, kModelFieldY = 410, kExportButtonX = 225, kExportButtonY = 433;
+constexpr int kPrintRowY = 456, kPrintHeightX = 40, kPrintDetailX = 185;
+constexpr int kPictureFieldX = 110, kPictureFieldY = 480;
+constexpr int kPictureSizeY = 503, kPictureWidthX = 45, kPictureHeightX = 128, kSavePngX = 240;
 
 // The view part of a grab: what the scene drew, without panel or status bar.
 std::vector<unsigned char> view_of(const Screen& s) {
@@ -100,7 +118,60 @@ class Designer : public test_support::Program {
                     " sleep 0.3 mousedown 1" + to + "80" + y + to + "100" + y + to + "120" + y +
                     " sleep 0.3 mouseup 1" + to + "900 600"));
   }
+
+  // A click of the left button at (x, y) of window `id`.
+  static void click(const std::string& id, int x, int y) {
+    ASSERT_TRUE(run("xdotool mousemove --window " + id + " " + std::to_string(x) + " " +
+                    std::to_string(y) + " sleep 0.2 click 1"));
+  }
+
+  // Clicks the text field at (x, y), selects what it holds and types `text`
+  // over it, as a user would.
+  static void type_into(const std::string& id, int x, int y, const std::string& text) {
+    ASSERT_TRUE(run("xdotool mousemove --window " + id + " " + std::to_string(x) + " " +
+                    std::to_string(y) + " sleep 0.2 click 1 sleep 0.3 key ctrl+a sleep 0.2 " +
+                    "type --delay 30 " + export_files::quoted(text)));
+  }
+
+  // Closes the "Selected shell" section and opens "Export" below it, each
+  // once the panel shows the step before: the rows where the next header
+  // or the section's widgets come have changed and hold still.
+  static void open_export_section(const std::string& id) {
+    const auto rows = [&](int top, int bottom) {
+      const Screen s = Screen::grab(id);
+      std::vector<unsigned char> out;
+      for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < kViewLeft - 40; ++x)
+          if (const unsigned char* p = s.at(x, y)) out.insert(out.end(), p, p + 3);
+      return out;
+    };
+    const auto changed_and_still = [&](int top, int bottom, const std::vector<unsigned char>& was) {
+      std::vector<unsigned char> last;
+      return wait_until(
+          [&] {
+            const auto now = rows(top, bottom);
+            const bool still = now == last;
+            last = now;
+            return still && !now.empty() && now != was;
+          },
+          kPictureMs, 200);
+    };
+    const auto header_row = rows(kExportHeaderY - 8, kExportHeaderY + 8);
+    click(id, kSelectedHeaderX, kSelectedHeaderY);
+    ASSERT_TRUE(changed_and_still(kExportHeaderY - 8, kExportHeaderY + 8, header_row))
+        << "the Selected shell section did not close";
+    const auto section = rows(kModelFieldY - 8, kPictureSizeY + 8);
+    click(id, 50, kExportHeaderY);
+    ASSERT_TRUE(changed_and_still(kModelFieldY - 8, kPictureSizeY + 8, section))
+        << "the Export section did not open";
+  }
 };
+
+// Waits until `path` exists (the designer writes atomically: a file that
+// exists is whole).
+bool file_appears(const std::string& path, int timeout_ms) {
+  return wait_until([&] { return std::filesystem::exists(path); }, timeout_ms, 100);
+}
 
 // A folder with a copy of a preset file and a folder for recovery files.
 struct Files {
@@ -292,6 +363,167 @@ TEST(DesignerProgram, ClosingWithUnsavedChangesAsks) {
   EXPECT_EQ(tool_files_reading::read_text(files.file), original);
   EXPECT_TRUE(tool_files_reading::listing(files.state.path() / "shell-designer").empty())
       << "discarded changes leave no recovery file";
+}
+
+TEST(DesignerProgram, ExportsModelsASolidAndAPictureLargerThanTheWindowFromThePanel) {
+  Files files;
+  const shell_file::Gallery before = files.load();
+  Designer d(files.file, files.state.path());
+  const std::string id = d.window();
+  ASSERT_FALSE(id.empty());
+  const auto first = d.view(id);
+  ASSERT_FALSE(first.empty());
+  // An edit first: the exports are of the open gallery, not of the file.
+  d.drag_size_slider(id);
+  ASSERT_FALSE(d.view(id, [&](const std::vector<unsigned char>& v) { return v != first; }).empty());
+  Designer::open_export_section(id);
+  const shell_file::Shell& turret = before.shells[0];
+  const std::int64_t vertices = shell_file::surface_vertices(turret.outer.shape) +
+                                shell_file::surface_vertices(turret.inner.shape);
+
+  // .glb: the shell's two surfaces, all their vertices, at the new size.
+  const std::string glb = files.folder / "turret.glb";
+  Designer::type_into(id, kModelFieldX, kModelFieldY, glb);
+  Designer::click(id, kExportButtonX, kExportButtonY);
+  ASSERT_TRUE(file_appears(glb, kPictureMs)) << "no .glb written";
+  export_files::Glb model;
+  ASSERT_TRUE(export_files::read_glb(glb, model));
+  std::int64_t glb_vertices = 0;
+  for (const auto& mesh : model.json["meshes"])
+    for (const auto& primitive : mesh["primitives"])
+      glb_vertices +=
+          model.json["accessors"][primitive["attributes"]["POSITION"].get<size_t>()]["count"]
+              .get<std::int64_t>();
+  EXPECT_EQ(glb_vertices, vertices);
+  ASSERT_EQ(model.json["nodes"].size(), 2u);
+  EXPECT_GT(model.json["nodes"][0]["scale"][0].get<double>(), turret.outer.shape.SIZE)
+      << "the edited size";
+
+  // .obj: the same vertices, faces, and its material file beside it.
+  const std::string obj = files.folder / "turret.obj";
+  Designer::type_into(id, kModelFieldX, kModelFieldY, obj);
+  Designer::click(id, kExportButtonX, kExportButtonY);
+  ASSERT_TRUE(file_appears(obj, kPictureMs)) << "no .obj written";
+  const std::string obj_text = tool_files_reading::read_text(obj);
+  std::int64_t v_lines = 0, f_lines = 0;
+  for (const std::string& line : tool_files_reading::lines_of(obj_text)) {
+    v_lines += line.rfind("v ", 0) == 0;
+    f_lines += line.rfind("f ", 0) == 0;
+  }
+  EXPECT_EQ(v_lines, vertices);
+  EXPECT_GT(f_lines, 0);
+  EXPECT_TRUE(std::filesystem::exists(files.folder / "turret.mtl"));
+
+  // .stl: a solid to print at the height typed in the panel.
+  Designer::type_into(id, kPrintHeightX, kPrintRowY, "40");
+  Designer::type_into(id, kPrintDetailX, kPrintRowY, "0.3");
+  const std::string stl = files.folder / "turret.stl";
+  Designer::type_into(id, kModelFieldX, kModelFieldY, stl);
+  Designer::click(id, kExportButtonX, kExportButtonY);
+  ASSERT_TRUE(file_appears(stl, 3 * kPictureMs)) << "no .stl written";
+  solid_measure::Solid solid;
+  ASSERT_TRUE(solid_measure::read_stl(tool_files_reading::read_text(stl), solid));
+  EXPECT_GT(solid.facets(), 1000u);
+  EXPECT_NEAR(solid.largest_extent(), 40, 0.2);
+  EXPECT_GT(solid.volume(), 0);
+
+  // PNG at a size larger than the window: the floor in the lower middle,
+  // the dark background in the top corners.
+  const Screen window = Screen::grab(id);
+  const int width = window.width + 700, height = window.height + 500;
+  const std::string png = files.folder / "view.png";
+  Designer::type_into(id, kPictureFieldX, kPictureFieldY, png);
+  Designer::type_into(id, kPictureWidthX, kPictureSizeY, std::to_string(width));
+  Designer::type_into(id, kPictureHeightX, kPictureSizeY, std::to_string(height));
+  Designer::click(id, kSavePngX, kPictureSizeY);
+  ASSERT_TRUE(file_appears(png, kPictureMs)) << "no picture written";
+  const std::string bytes = tool_files_reading::read_text(png);
+  tool_files_reading::Image image;
+  ASSERT_TRUE(tool_files_reading::decode_png(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                             bytes.size(), 3, image));
+  EXPECT_EQ(image.width, width);
+  EXPECT_EQ(image.height, height);
+  for (const auto& [x, y] : {std::pair{width / 2, height * 3 / 4}, std::pair{width / 3, height * 4 / 5}})
+    EXPECT_GT(image.at(x, y)[0], 200) << "floor at " << x << "," << y;
+  for (const auto& [x, y] : {std::pair{5, 5}, std::pair{width - 5, 5}})
+    EXPECT_LT(image.at(x, y)[0], 30) << "background at " << x << "," << y;
+  EXPECT_FALSE(d.ended());
+}
+
+TEST(DesignerProgram, SaveAsWritesTheEditedGalleryToATypedPath) {
+  Files files;
+  const shell_file::Gallery before = files.load();
+  Designer d(files.file, files.state.path());
+  const std::string id = d.window();
+  ASSERT_FALSE(id.empty());
+  const auto first = d.view(id);
+  ASSERT_FALSE(first.empty());
+  d.drag_size_slider(id);
+  ASSERT_FALSE(d.view(id, [&](const std::vector<unsigned char>& v) { return v != first; }).empty());
+
+  const std::string copy = files.folder / "torre.toml";
+  Designer::type_into(id, kSaveAsFieldX, kSaveAsFieldY, copy);
+  Designer::click(id, kSaveAsButtonX, kSaveAsFieldY);
+  ASSERT_TRUE(file_appears(copy, kPictureMs)) << "Save as wrote nothing";
+  shell_file::Gallery saved;
+  shell_file::LoadError e;
+  ASSERT_TRUE(shell_file::load_gallery_file(copy, saved, e)) << e.text();
+  ASSERT_EQ(saved.shells.size(), before.shells.size());
+  EXPECT_GT(saved.shells[0].outer.shape.SIZE, before.shells[0].outer.shape.SIZE);
+  EXPECT_EQ(tool_files_reading::read_text(files.file), files.original)
+      << "the file it was loaded from is left alone";
+  // The designer now has the new file open, saved.
+  EXPECT_TRUE(wait_until(
+      [&] {
+        return x11_driving::output_of("xdotool getwindowname " + id) == "shell-designer - torre.toml";
+      },
+      kPictureMs, 100));
+  ASSERT_TRUE(focus_then(id, "key Escape"));
+  EXPECT_EQ(d.wait_exit(20000), 0) << "nothing unsaved: closing asks nothing";
+}
+
+TEST(DesignerProgram, SavingOverAFileChangedOnDiskAsksFirst) {
+  Files files;
+  const shell_file::Gallery before = files.load();
+  Designer d(files.file, files.state.path());
+  const std::string id = d.window();
+  ASSERT_FALSE(id.empty());
+  const auto first = d.view(id);
+  ASSERT_FALSE(first.empty());
+  d.drag_size_slider(id);
+  ASSERT_FALSE(d.view(id, [&](const std::vector<unsigned char>& v) { return v != first; }).empty());
+
+  // Someone else writes the file; it does not load, so the designer keeps
+  // its own shells and still has the file as it was when it loaded it.
+  const std::string theirs = "format = 1\n[[shell]]\nname = 5\n";
+  std::ofstream(files.file, std::ios::binary) << theirs;
+  ASSERT_TRUE(wait_until([&] { return reddish_text_in_messages(Screen::grab(id)); }, kPictureMs,
+                         200));
+
+  // No: the file on disk stays theirs.
+  ASSERT_TRUE(focus_then(id, "key ctrl+s"));
+  std::string box = find_window("^shell-designer$", kWindowSeconds, true);
+  ASSERT_FALSE(box.empty()) << "saving did not ask";
+  ASSERT_TRUE(focus_then(box, "key n"));
+  ASSERT_TRUE(wait_until([&] { return find_window("^shell-designer$", 0, true).empty(); }, 20000));
+  EXPECT_EQ(tool_files_reading::read_text(files.file), theirs);
+  EXPECT_FALSE(d.ended());
+
+  // Yes: saved, and it loads to the edited shells.
+  ASSERT_TRUE(focus_then(id, "key ctrl+s"));
+  box = find_window("^shell-designer$", kWindowSeconds, true);
+  ASSERT_FALSE(box.empty()) << "saving did not ask again";
+  ASSERT_TRUE(focus_then(box, "key s"));
+  shell_file::Gallery saved;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        shell_file::LoadError e;
+        return shell_file::load_gallery_file(files.file, saved, e);
+      },
+      kPictureMs, 100))
+      << "Yes did not save";
+  ASSERT_EQ(saved.shells.size(), before.shells.size());
+  EXPECT_GT(saved.shells[0].outer.shape.SIZE, before.shells[0].outer.shape.SIZE);
 }
 
 TEST(DesignerProgram, CommandLineManners) {

@@ -122,6 +122,25 @@ TEST_F(Glue, AButtonIsClickedByAPressAndAReleaseInLaterFrames) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(Glue, AKeyTappedWithinAFrameIsSeenPressedOnce) {
+  int presses = 0;
+  auto widgets = [&] {
+    presses += ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace), false);
+  };
+  frame(widgets);
+  EXPECT_FALSE(glue_.wants_next_frame(msg(WM_KEYUP, VK_BACK, 0))) << "nothing pressed yet";
+  glue_.feed(msg(WM_KEYDOWN, VK_BACK, 0));
+  // Its release, or any other, waits for the frame that sees the press;
+  // another press does not.
+  EXPECT_TRUE(glue_.wants_next_frame(msg(WM_KEYUP, VK_BACK, 0)));
+  EXPECT_FALSE(glue_.wants_next_frame(msg(WM_KEYDOWN, VK_CONTROL, 0)));
+  frame(widgets);
+  EXPECT_FALSE(glue_.wants_next_frame(msg(WM_KEYUP, VK_BACK, 0)));
+  glue_.feed(msg(WM_KEYUP, VK_BACK, 0));
+  frame(widgets);
+  EXPECT_EQ(presses, 1);
+}
+
 TEST_F(Glue, TypedCharactersAndKeysReachAFieldBeingEdited) {
   float value = 1.0f;
   auto widgets = [&] {
