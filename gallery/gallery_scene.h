@@ -32,10 +32,10 @@ int scene_draw_count();
 const shells::GalleryTexture* scene_textures();
 int scene_texture_count();
 
-// Called by OPENGL_DRAW once the projection and viewport are set, before
-// the camera is placed (none by default: the frame is then exactly the
-// gallery's). A program drawing one part of a picture larger than its
-// window moves the viewport here.
+// Called once the projection and viewport are set, before the camera is
+// placed (by place_camera, so in OPENGL_DRAW); none by default, and the
+// frame is then exactly the gallery's. A program drawing one part of a
+// picture larger than its window moves the viewport here.
 using ViewHook = void (*)(void* context);
 void set_view_hook(ViewHook hook, void* context);
 
@@ -43,7 +43,7 @@ void set_view_hook(ViewHook hook, void* context);
 // The projection (window size from WIDTH and HEIGHT), the fixed camera and
 // the user's view, on an identity modelview matrix.
 void place_camera();
-// The floor, untextured: the state around it is the caller's.
+// The floor; whether it is textured is the caller's state.
 void draw_floor();
 // How a surface is shown, set before each one is drawn: the frame selects
 // the draw's texture; a picking pass sets a colour instead.
