@@ -45,24 +45,13 @@ Matrix translation(double x, double y, double z) {
   return m;
 }
 
-Matrix rotation_x(double degrees) {
+// A turn by `degrees` about the unit axis (x, y, z), as glRotatef makes it.
+Matrix rotation(double degrees, double x, double y, double z) {
   const double c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
-  Matrix m = identity();
-  m[5] = c;
-  m[6] = s;
-  m[9] = -s;
-  m[10] = c;
-  return m;
-}
-
-Matrix rotation_y(double degrees) {
-  const double c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
-  Matrix m = identity();
-  m[0] = c;
-  m[2] = -s;
-  m[8] = s;
-  m[10] = c;
-  return m;
+  return {x * x * (1 - c) + c,     y * x * (1 - c) + z * s, x * z * (1 - c) - y * s, 0,
+          x * y * (1 - c) - z * s, y * y * (1 - c) + c,     y * z * (1 - c) + x * s, 0,
+          x * z * (1 - c) + y * s, y * z * (1 - c) - x * s, z * z * (1 - c) + c,     0,
+          0,                       0,                       0,                       1};
 }
 
 Vec4 apply(const Matrix& m, const Vec4& v) {
@@ -79,10 +68,10 @@ struct View {
 // The scene's camera at a view: back 30 and down 1, tilted 30 degrees,
 // then the view distance and the two turns, X before Y.
 Matrix camera(const View& v) {
-  Matrix m = multiply(translation(0, -1, -30), rotation_x(30));
+  Matrix m = multiply(translation(0, -1, -30), rotation(30, 1, 0, 0));
   m = multiply(m, translation(0, 0, -v.depth));
-  m = multiply(m, rotation_x(v.xrot));
-  return multiply(m, rotation_y(v.yrot));
+  m = multiply(m, rotation(v.xrot, 1, 0, 0));
+  return multiply(m, rotation(v.yrot, 0, 1, 0));
 }
 
 struct Point {
