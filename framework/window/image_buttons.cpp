@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 std::string BMPTYPE;
@@ -67,6 +69,117 @@ void merge_region(const RectangleBuffer& buffer, HRGN& result) {
   }
 }
 
+// ---- handles released on every path ------------------------------------------
+struct ObjectRelease {
+  void operator()(GdiObject* o) const { DeleteObject(o); }
+};
+struct DcRelease {
+  void operator()(DeviceContext* dc) const { DeleteDC(dc); }
+};
+// A bitmap, palette or region owned here until released or handed on.
+template <class Handle>
+using GdiHandle = std::unique_ptr<std::remove_pointer_t<Handle>, ObjectRelease>;
+using MemoryDc = std::unique_ptr<DeviceContext, DcRelease>;
+
+// An object selected into a device context for a scope; the previous one
+// goes back in when the scope ends.
+class Selection {
+ public:
+  Selection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
+  ~Selection() { SelectObject(dc_, previous_); }
+  Selection(const Selection&) = delete;
+  Selection& operator=(const Selection&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
+// The transparent range of one channel: [value, value + tolerance], capped
+// at 255, not centred on the value.
+struct ChannelRange {
+  int low, high;
+  ChannelRange(DWORD colour, int byte, BYTE tolerance)
+      : low(int((colour >> (8 * byte)) & 0xFF)), high(std::min(low + int(tolerance), 255)) {}
+  bool holds(int v) const { return v >= low && v <= high; }
+};
+
+// The outline of the image selected into `source` (`width` by `height`):
+// the image is first copied into a 32-bit section, whatever its depth, and
+// its rows are read top to bottom as runs of pixels outside the key colour's
+// range. Null when the memory context or the section cannot be made.
+HRGN region_of_image(HDC source, int width, int height, DWORD TRANSCOLOR, BYTE TOLERANCE) {
+  const MemoryDc MEMDC(CreateCompatibleDC(nullptr));
+  if (!MEMDC) return nullptr;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // positive: rows bottom-up
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  const GdiHandle<HBITMAP> HBM32(
+      CreateDIBSection(MEMDC.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!HBM32) return nullptr;
+  const Selection into_section(MEMDC.get(), HBM32.get());
+  BitBlt(MEMDC.get(), 0, 0, width, height, source, 0, 0, SRCCOPY);
+
+  BITMAP BM32{};
+  GetObjectA(HBM32.get(), sizeof BM32, &BM32);
+  if (BM32.bmWidthBytes % 4 != 0) BM32.bmWidthBytes += 4 - BM32.bmWidthBytes % 4;
+
+  HRGN RSLT = nullptr;
+  DWORD MAXRECTS = ALLOC_UNIT;
+  RectangleBuffer buffer(MAXRECTS);
+  RGNDATAHEADER header{sizeof(RGNDATAHEADER), RDH_RECTANGLES, 0, 0, kEmptyBound};
+  buffer.set_header(header);
+
+  const ChannelRange red(TRANSCOLOR, 0, TOLERANCE), green(TRANSCOLOR, 1, TOLERANCE),
+      blue(TRANSCOLOR, 2, TOLERANCE);
+
+  // The top image row is the last one in memory.
+  const BYTE* P32 = static_cast<const BYTE*>(BM32.bmBits) +
+                    ptrdiff_t(BM32.bmHeight - 1) * BM32.bmWidthBytes;
+  for (int Y = 0; Y < height; ++Y) {
+    for (int X = 0; X < width;) {
+      const int X0 = X;
+      while (X < width) {
+        // 0x00RRGGBB, stored blue first.
+        const BYTE* p = P32 + 4 * ptrdiff_t(X);
+        if (red.holds(p[2]) && green.holds(p[1]) && blue.holds(p[0])) break;
+        ++X;
+      }
+      if (X > X0) {
+        if (header.nCount >= MAXRECTS) {
+          MAXRECTS += ALLOC_UNIT;
+          buffer.resize(MAXRECTS);
+        }
+        RECT run;
+        SetRect(&run, X0, Y, X, Y + 1);
+        buffer.set_rect(header.nCount, run);
+        RECT& bound = header.rcBound;
+        bound.left = std::min<LONG>(bound.left, X0);
+        bound.top = std::min<LONG>(bound.top, Y);
+        bound.right = std::max<LONG>(bound.right, X);
+        bound.bottom = std::max<LONG>(bound.bottom, Y + 1);
+        ++header.nCount;
+        buffer.set_header(header);
+        if (header.nCount == framework::kRegionRequestRects) {
+          merge_region(buffer, RSLT);
+          header.nCount = 0;
+          header.rcBound = kEmptyBound;
+          buffer.set_header(header);
+        }
+      }
+      ++X;  // past the transparent pixel that ended the run
+    }
+    P32 -= BM32.bmWidthBytes;
+  }
+  merge_region(buffer, RSLT);
+  return RSLT;
+}
+
 // ---- per-button data ---------------------------------------------------------------
 int button_state(HWND wnd) {
   return int(reinterpret_cast<uintptr_t>(GetPropA(wnd, kHoverModeProperty)));
@@ -81,20 +194,20 @@ void set_button_state(HWND wnd, int state) {
 // then paints nothing in that state).
 HDC load_state_image(const std::string& file, HBITMAP* bitmap_out = nullptr) {
   HPALETTE pal = nullptr;
-  HBITMAP bitmap = LOADBMPFROMFILE(file.c_str(), &pal);
-  if (bitmap_out) *bitmap_out = bitmap;
-  if (bitmap == nullptr) return nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  if (dc == nullptr) {
-    DeleteObject(pal);
-    DeleteObject(bitmap);
-    if (bitmap_out) *bitmap_out = nullptr;
-    return nullptr;
-  }
-  SelectObject(dc, bitmap);
-  SelectPalette(dc, pal, FALSE);
-  RealizePalette(dc);
-  return dc;
+  GdiHandle<HBITMAP> bitmap(LOADBMPFROMFILE(file.c_str(), &pal));
+  if (!bitmap) return nullptr;
+  GdiHandle<HPALETTE> palette(pal);
+  MemoryDc dc(CreateCompatibleDC(nullptr));
+  if (!dc) return nullptr;
+  SelectObject(dc.get(), bitmap.get());
+  SelectPalette(dc.get(), pal, FALSE);
+  RealizePalette(dc.get());
+  // From here the context holds the bitmap and the palette; the button's
+  // destruction releases all three.
+  if (bitmap_out) *bitmap_out = bitmap.get();
+  bitmap.release();
+  palette.release();
+  return dc.release();
 }
 
 // Releases a state's memory device context with the bitmap and palette
@@ -111,6 +224,14 @@ void release_state_image(HWND wnd, const char* property) {
   RemovePropA(wnd, property);
 }
 
+// Where the client area of a framed, captioned parent starts inside its
+// outer rectangle: a 3-pixel frame, and below the frame a 16-pixel caption.
+// A button is created at a position measured from the parent's outer
+// corner, as an application lays its buttons out against the whole window;
+// on creation it is moved up and left by these amounts into the client area.
+constexpr int kParentFrameLeft = 3;
+constexpr int kParentFrameTop = 19;
+
 void on_create(HWND wnd) {
   const std::string normal = BMPTYPE + "N" + ".BMP";
   HBITMAP normal_bitmap = nullptr;
@@ -122,21 +243,26 @@ void on_create(HWND wnd) {
   RECT r{}, r1{};
   GetWindowRect(wnd, &r);
   GetWindowRect(GetParent(wnd), &r1);
-  MoveWindow(wnd, r.left - r1.left - 3, r.top - r1.top - 19, bm.bmWidth, bm.bmHeight, FALSE);
+  MoveWindow(wnd, r.left - r1.left - kParentFrameLeft, r.top - r1.top - kParentFrameTop,
+             bm.bmWidth, bm.bmHeight, FALSE);
 
   if (normal_dc) SetPropA(wnd, kNormalBitmapProperty, normal_dc);
   if (HDC dc = load_state_image(BMPTYPE + "H" + ".BMP")) SetPropA(wnd, kHoverBitmapProperty, dc);
   if (HDC dc = load_state_image(BMPTYPE + "P" + ".BMP")) SetPropA(wnd, kPressBitmapProperty, dc);
   set_button_state(wnd, framework::kButtonNormal);
 
-  HRGN rgn =
-      BITMAPTOREGION(normal.c_str(), framework::kButtonKeyColour, framework::kButtonKeyTolerance);
-  if (rgn != nullptr) {
-    // The window owns its region from here on; hit-testing uses a copy.
+  // The outline comes from the normal image already loaded into its memory
+  // context: what BITMAPTOREGION would make of the same file, without
+  // reading and decoding the file again for each of the two regions.
+  if (normal_dc == nullptr) return;
+  const auto outline = [&] {
+    return region_of_image(normal_dc, bm.bmWidth, bm.bmHeight, framework::kButtonKeyColour,
+                           framework::kButtonKeyTolerance);
+  };
+  if (HRGN rgn = outline()) {
+    // The window owns its region from here on; hit-testing uses a second one.
     SetWindowRgn(wnd, rgn, FALSE);
-    if (HRGN hit = BITMAPTOREGION(normal.c_str(), framework::kButtonKeyColour,
-                                  framework::kButtonKeyTolerance))
-      SetPropA(wnd, kHoverRegionProperty, hit);
+    if (HRGN hit = outline()) SetPropA(wnd, kHoverRegionProperty, hit);
   }
 }
 
@@ -210,19 +336,18 @@ HBITMAP LOADBMPFROMFILE(const char* FILENAME, HPALETTE* PAL) {
     pal = CreateHalftonePalette(screen);
     ReleaseDC(nullptr, screen);
   } else {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = SelectObject(dc, bitmap);
-    // Entries past the image's colour table stay zero.
-    RGBQUAD table[256] = {};
-    GetDIBColorTable(dc, 0, 256, table);
+    const MemoryDc dc(CreateCompatibleDC(nullptr));
+    RGBQUAD table[256] = {};  // entries past the image's colour table stay zero
+    {
+      const Selection with_bitmap(dc.get(), bitmap);
+      GetDIBColorTable(dc.get(), 0, 256, table);
+    }
     LogPalette256 lp{};
     lp.palVersion = PALETTE_VERSION;
     lp.palNumEntries = 256;
     for (int i = 0; i < 256; ++i)
       lp.palPalEntry[i] = PALETTEENTRY{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0};
     pal = CreatePalette(reinterpret_cast<const LOGPALETTE*>(&lp));
-    SelectObject(dc, previous);
-    DeleteDC(dc);
   }
   if (PAL)
     *PAL = pal;
@@ -232,111 +357,20 @@ HBITMAP LOADBMPFROMFILE(const char* FILENAME, HPALETTE* PAL) {
 }
 
 HRGN BITMAPTOREGION(const char* BMPNAME, DWORD TRANSCOLOR, BYTE TOLERANCE) {
-  HRGN RSLT = nullptr;
   HPALETTE PAL = nullptr;
-  HBITMAP INBMP = LOADBMPFROMFILE(BMPNAME, &PAL);
-  if (INBMP == nullptr) return nullptr;
-  HDC MEMDC = CreateCompatibleDC(nullptr);
-  if (MEMDC == nullptr) {
-    DeleteObject(PAL);
-    DeleteObject(INBMP);
-    return nullptr;
-  }
-
+  const GdiHandle<HBITMAP> INBMP(LOADBMPFROMFILE(BMPNAME, &PAL));
+  if (!INBMP) return nullptr;
+  const GdiHandle<HPALETTE> palette(PAL);
+  const MemoryDc TEMPDC(CreateCompatibleDC(nullptr));
+  if (!TEMPDC) return nullptr;
   BITMAP BM{};
-  GetObjectA(INBMP, sizeof BM, &BM);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = BM.bmWidth;
-  info.bmiHeader.biHeight = BM.bmHeight;  // positive: rows bottom-up
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP HBM32 = CreateDIBSection(MEMDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC TEMPDC = HBM32 ? CreateCompatibleDC(MEMDC) : nullptr;
-  if (TEMPDC == nullptr) {
-    DeleteObject(HBM32);
-    DeleteDC(MEMDC);
-    DeleteObject(PAL);
-    DeleteObject(INBMP);
-    return nullptr;
-  }
-
-  // Every depth is first copied into the 32-bit section.
-  HGDIOBJ HOLDBMP = SelectObject(MEMDC, HBM32);
-  HGDIOBJ TEMPOLD = SelectObject(TEMPDC, INBMP);
-  HPALETTE OLDPAL = SelectPalette(TEMPDC, PAL, TRUE);
-  RealizePalette(TEMPDC);
-  BitBlt(MEMDC, 0, 0, BM.bmWidth, BM.bmHeight, TEMPDC, 0, 0, SRCCOPY);
-  SelectPalette(TEMPDC, OLDPAL, FALSE);
-  SelectObject(TEMPDC, TEMPOLD);
-  DeleteDC(TEMPDC);
-
-  BITMAP BM32{};
-  GetObjectA(HBM32, sizeof BM32, &BM32);
-  if (BM32.bmWidthBytes % 4 != 0) BM32.bmWidthBytes += 4 - BM32.bmWidthBytes % 4;
-
-  DWORD MAXRECTS = ALLOC_UNIT;
-  RectangleBuffer buffer(MAXRECTS);
-  RGNDATAHEADER header{sizeof(RGNDATAHEADER), RDH_RECTANGLES, 0, 0, kEmptyBound};
-  buffer.set_header(header);
-
-  const int LR = int(TRANSCOLOR & 0xFF);
-  const int LG = int((TRANSCOLOR >> 8) & 0xFF);
-  const int LB = int((TRANSCOLOR >> 16) & 0xFF);
-  const int HR = std::min(LR + int(TOLERANCE), 255);
-  const int HG = std::min(LG + int(TOLERANCE), 255);
-  const int HB = std::min(LB + int(TOLERANCE), 255);
-
-  // The top image row is the last one in memory.
-  const BYTE* P32 = static_cast<const BYTE*>(BM32.bmBits) +
-                    ptrdiff_t(BM32.bmHeight - 1) * BM32.bmWidthBytes;
-  for (int Y = 0; Y < BM.bmHeight; ++Y) {
-    for (int X = 0; X < BM.bmWidth;) {
-      const int X0 = X;
-      while (X < BM.bmWidth) {
-        // 0x00RRGGBB, stored blue first.
-        const BYTE* p = P32 + 4 * ptrdiff_t(X);
-        const int b = p[0], g = p[1], r = p[2];
-        const bool transparent =
-            r >= LR && r <= HR && g >= LG && g <= HG && b >= LB && b <= HB;
-        if (transparent) break;
-        ++X;
-      }
-      if (X > X0) {
-        if (header.nCount >= MAXRECTS) {
-          MAXRECTS += ALLOC_UNIT;
-          buffer.resize(MAXRECTS);
-        }
-        RECT run;
-        SetRect(&run, X0, Y, X, Y + 1);
-        buffer.set_rect(header.nCount, run);
-        RECT& bound = header.rcBound;
-        bound.left = std::min<LONG>(bound.left, X0);
-        bound.top = std::min<LONG>(bound.top, Y);
-        bound.right = std::max<LONG>(bound.right, X);
-        bound.bottom = std::max<LONG>(bound.bottom, Y + 1);
-        ++header.nCount;
-        buffer.set_header(header);
-        if (header.nCount == framework::kRegionRequestRects) {
-          merge_region(buffer, RSLT);
-          header.nCount = 0;
-          header.rcBound = kEmptyBound;
-          buffer.set_header(header);
-        }
-      }
-      ++X;  // past the transparent pixel that ended the run
-    }
-    P32 -= BM32.bmWidthBytes;
-  }
-  merge_region(buffer, RSLT);
-
-  SelectObject(MEMDC, HOLDBMP);
-  DeleteObject(HBM32);
-  DeleteDC(MEMDC);
-  DeleteObject(PAL);
-  DeleteObject(INBMP);
+  GetObjectA(INBMP.get(), sizeof BM, &BM);
+  // The source of the copy: the image with its palette as background.
+  const Selection with_bitmap(TEMPDC.get(), INBMP.get());
+  HPALETTE OLDPAL = SelectPalette(TEMPDC.get(), PAL, TRUE);
+  RealizePalette(TEMPDC.get());
+  HRGN RSLT = region_of_image(TEMPDC.get(), BM.bmWidth, BM.bmHeight, TRANSCOLOR, TOLERANCE);
+  SelectPalette(TEMPDC.get(), OLDPAL, FALSE);
   return RSLT;
 }
 

@@ -60,123 +60,180 @@ bool Image::masked(int x, int y) const {
   return (r[x / 8] >> (7 - x % 8)) & 1u;
 }
 
-bool decode(ByteReader file, uint64_t header_at, uint64_t pixel_at, const Rules& rules,
-            Image* out) {
-  const uint32_t header_size = file.u32_at(header_at);
-  if (!file.ok()) return false;
-  if (rules.bmp_header_sizes ? !known_bmp_header_size(header_size)
-                             : header_size < kInfoHeaderBytes)
-    return false;
-  ByteReader h = file.span(header_at, header_size);
-  if (!file.ok()) return false;
+namespace {
 
-  const bool core = header_size == kCoreHeaderBytes;
-  int64_t width, height;
-  unsigned planes;
-  int bpp;
+// What the information header says, in the terms of the larger header.
+struct Header {
+  uint32_t size = 0;
+  int64_t width = 0;
+  int64_t height = 0;  // negative for top-down rows
+  unsigned planes = 0;
+  int bpp = 0;
   DWORD compression = BI_RGB;
-  uint64_t colours_used = 0;
-  uint64_t entry_bytes = 4;
-  if (core) {
-    width = h.u16_at(4);
-    height = h.u16_at(6);
-    planes = h.u16_at(8);
-    bpp = h.u16_at(10);
-    entry_bytes = 3;
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) return false;
-  } else {
-    width = h.s32_at(4);
-    height = h.s32_at(8);
-    planes = h.u16_at(12);
-    bpp = h.u16_at(14);
-    compression = h.u32_at(16);
-    colours_used = h.u32_at(32);
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32 &&
-        !(bpp == 16 && rules.bit_fields))
-      return false;
-  }
-  if (rules.one_plane && planes != 1) return false;
+  uint64_t colours_used = 0;  // 0: as many as the depth can index
+  uint64_t entry_bytes = 4;   // of a colour-table entry (3 after a core header)
+};
 
-  // Size and row order. An image with an AND mask stores twice its height.
-  if (width <= 0) return false;
-  bool top_down = height < 0;
-  uint64_t rows = uint64_t(top_down ? -height : height);
-  if (rules.and_mask) {
-    if (top_down || rows % 2 != 0) return false;
-    rows /= 2;
-  }
-  if (rows == 0 || rows > uint64_t(std::numeric_limits<int32_t>::max())) return false;
-  if (rules.max_side && (width > rules.max_side || rows > uint64_t(rules.max_side)))
+bool depth_allowed(const Header& h, const Rules& rules) {
+  if (h.size == kCoreHeaderBytes) return h.bpp == 1 || h.bpp == 4 || h.bpp == 8 || h.bpp == 24;
+  return h.bpp == 1 || h.bpp == 4 || h.bpp == 8 || h.bpp == 24 || h.bpp == 32 ||
+         (h.bpp == 16 && rules.bit_fields);
+}
+
+// The information header at `at`: a size the rules allow, lying wholly in
+// the file, with a depth and plane count they allow.
+bool read_header(ByteReader file, uint64_t at, const Rules& rules, Header* out) {
+  Header h;
+  h.size = file.u32_at(at);
+  if (!file.ok()) return false;
+  if (rules.bmp_header_sizes ? !known_bmp_header_size(h.size) : h.size < kInfoHeaderBytes)
     return false;
-
-  uint64_t pos = header_at + header_size;
-  DWORD masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha
-  if (compression == BI_BITFIELDS && rules.bit_fields) {
-    if (bpp != 16 && bpp != 32) return false;
-    if (header_size == kInfoHeaderBytes) {
-      // The three masks follow a 40-byte header.
-      for (int i = 0; i < 3; ++i) masks[i] = file.u32_at(pos + 4 * uint64_t(i));
-      if (!file.ok()) return false;
-      pos += 12;
-    } else {
-      for (int i = 0; i < 3; ++i) masks[i] = h.u32_at(40 + 4 * uint64_t(i));
-      if (header_size >= 56) masks[3] = h.u32_at(52);
-    }
-    for (DWORD m : masks)
-      if (!mask_is_valid(m, bpp)) return false;
-  } else if (compression == BI_RGB) {
-    if (bpp == 16) {
-      masks[0] = 0x7C00; masks[1] = 0x03E0; masks[2] = 0x001F;
-    } else if (bpp == 32) {
-      masks[0] = 0x00FF0000; masks[1] = 0x0000FF00; masks[2] = 0x000000FF; masks[3] = 0xFF000000;
-    }
+  ByteReader bytes = file.span(at, h.size);
+  if (!file.ok()) return false;
+  if (h.size == kCoreHeaderBytes) {
+    h.width = bytes.u16_at(4);
+    h.height = bytes.u16_at(6);
+    h.planes = bytes.u16_at(8);
+    h.bpp = bytes.u16_at(10);
+    h.entry_bytes = 3;
   } else {
-    return false;  // run-length, JPEG and PNG compression are not supported
+    h.width = bytes.s32_at(4);
+    h.height = bytes.s32_at(8);
+    h.planes = bytes.u16_at(12);
+    h.bpp = bytes.u16_at(14);
+    h.compression = bytes.u32_at(16);
+    h.colours_used = bytes.u32_at(32);
   }
+  if (!depth_allowed(h, rules)) return false;
+  if (rules.one_plane && h.planes != 1) return false;
+  *out = h;
+  return true;
+}
 
-  // The colour table follows the headers (and the masks); it must lie in
-  // the file and may not name more colours than the depth can index.
-  std::vector<RGBQUAD> palette;
-  if (bpp <= 8) {
-    const uint64_t capacity = uint64_t(1) << bpp;
-    const uint64_t entries = colours_used ? colours_used : capacity;
-    if (entries > capacity) return false;
-    ByteReader table = file.span(pos, entries * entry_bytes);
-    if (!file.ok()) return false;
-    palette.assign(size_t(capacity), RGBQUAD{0, 0, 0, 0});
-    for (uint64_t i = 0; i < entries; ++i) {
-      const uint64_t at = i * entry_bytes;
-      palette[size_t(i)] = RGBQUAD{table.u8_at(at), table.u8_at(at + 1), table.u8_at(at + 2), 0};
+// The picture's size and row order. An image with an AND mask stores twice
+// its height, bottom-up only.
+bool read_size(const Header& h, const Rules& rules, int64_t* width, uint64_t* rows,
+               bool* top_down) {
+  if (h.width <= 0) return false;
+  *top_down = h.height < 0;
+  *rows = uint64_t(*top_down ? -h.height : h.height);
+  if (rules.and_mask) {
+    if (*top_down || *rows % 2 != 0) return false;
+    *rows /= 2;
+  }
+  if (*rows == 0 || *rows > uint64_t(std::numeric_limits<int32_t>::max())) return false;
+  if (rules.max_side && (h.width > rules.max_side || *rows > uint64_t(rules.max_side)))
+    return false;
+  *width = h.width;
+  return true;
+}
+
+// The channel masks: read after or inside the header for bit-field
+// compression, the fixed layouts of 16 and 32 bits otherwise. `pos` moves
+// past masks stored after a 40-byte header. False for any other
+// compression, and for a mask that is not one run of bits in the pixel.
+bool read_masks(ByteReader file, uint64_t header_at, const Header& h, const Rules& rules,
+                uint64_t* pos, DWORD masks[4]) {
+  if (h.compression == BI_BITFIELDS && rules.bit_fields) {
+    if (h.bpp != 16 && h.bpp != 32) return false;
+    if (h.size == kInfoHeaderBytes) {
+      for (int i = 0; i < 3; ++i) masks[i] = file.u32_at(*pos + 4 * uint64_t(i));
+      if (!file.ok()) return false;
+      *pos += 12;
+    } else {
+      // Inside a larger header, which read_header found wholly in the file.
+      ByteReader bytes = file.span(header_at, h.size);
+      for (int i = 0; i < 3; ++i) masks[i] = bytes.u32_at(40 + 4 * uint64_t(i));
+      if (h.size >= 56) masks[3] = bytes.u32_at(52);
     }
-    pos += entries * entry_bytes;
+    for (int i = 0; i < 4; ++i)
+      if (!mask_is_valid(masks[i], h.bpp)) return false;
+    return true;
   }
+  if (h.compression != BI_RGB) return false;  // run-length, JPEG and PNG are not supported
+  if (h.bpp == 16) {
+    masks[0] = 0x7C00; masks[1] = 0x03E0; masks[2] = 0x001F;
+  } else if (h.bpp == 32) {
+    masks[0] = 0x00FF0000; masks[1] = 0x0000FF00; masks[2] = 0x000000FF; masks[3] = 0xFF000000;
+  }
+  return true;
+}
 
-  // The pixels start after the headers and the table, and must lie wholly
-  // inside the file, followed by the AND mask where there is one.
+// The colour table at `pos`, for depths of 8 bits or fewer: it must lie in
+// the file and may not name more colours than the depth can index; the
+// entries it leaves out are black. `pos` moves past it.
+bool read_palette(ByteReader file, const Header& h, uint64_t* pos, std::vector<RGBQUAD>* out) {
+  if (h.bpp > 8) return true;
+  const uint64_t capacity = uint64_t(1) << h.bpp;
+  const uint64_t entries = h.colours_used ? h.colours_used : capacity;
+  if (entries > capacity) return false;
+  ByteReader table = file.span(*pos, entries * h.entry_bytes);
+  if (!file.ok()) return false;
+  out->assign(size_t(capacity), RGBQUAD{0, 0, 0, 0});
+  for (uint64_t i = 0; i < entries; ++i) {
+    const uint64_t at = i * h.entry_bytes;
+    (*out)[size_t(i)] = RGBQUAD{table.u8_at(at), table.u8_at(at + 1), table.u8_at(at + 2), 0};
+  }
+  *pos += entries * h.entry_bytes;
+  return true;
+}
+
+// Where the pixel rows (and the AND mask after them) lie: at or after
+// `pos`, wholly inside the file.
+struct PixelPlace {
+  uint64_t at = 0;
+  uint64_t row_bytes = 0;
+  uint64_t and_row_bytes = 0;
+  ByteReader and_rows;
+};
+
+bool place_pixels(ByteReader file, uint64_t pixel_at, uint64_t pos, int64_t width, uint64_t rows,
+                  int bpp, const Rules& rules, PixelPlace* out) {
   if (pixel_at == kPixelsFollowTable) pixel_at = pos;
   if (pixel_at < pos || pixel_at > file.size()) return false;
   const uint64_t row_bytes = stride(uint64_t(width), bpp);
   const uint64_t available = file.size() - pixel_at;
   if (row_bytes > available || row_bytes > kMaxRowBytes) return false;
   if (rows > available / row_bytes) return false;
-  const uint64_t image_bytes = row_bytes * rows;
-  const uint64_t and_row_bytes = rules.and_mask ? stride(uint64_t(width), 1) : 0;
-  ByteReader and_rows;
+  out->at = pixel_at;
+  out->row_bytes = row_bytes;
   if (rules.and_mask) {
-    and_rows = file.span(pixel_at + image_bytes, and_row_bytes * rows);
+    out->and_row_bytes = stride(uint64_t(width), 1);
+    out->and_rows = file.span(pixel_at + row_bytes * rows, out->and_row_bytes * rows);
     if (!file.ok()) return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool decode(ByteReader file, uint64_t header_at, uint64_t pixel_at, const Rules& rules,
+            Image* out) {
+  Header h;
+  if (!read_header(file, header_at, rules, &h)) return false;
+  int64_t width = 0;
+  uint64_t rows = 0;
+  bool top_down = false;
+  if (!read_size(h, rules, &width, &rows, &top_down)) return false;
+  // Masks and colour table follow the header, in that order.
+  uint64_t pos = header_at + h.size;
+  DWORD masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha
+  if (!read_masks(file, header_at, h, rules, &pos, masks)) return false;
+  std::vector<RGBQUAD> palette;
+  if (!read_palette(file, h, &pos, &palette)) return false;
+  PixelPlace place;
+  if (!place_pixels(file, pixel_at, pos, width, rows, h.bpp, rules, &place)) return false;
 
   out->width = int(width);
   out->height = int(rows);
   out->top_down = top_down;
-  out->bits_per_pixel = bpp;
-  out->row_bytes = int(row_bytes);
-  out->pixels = file.data() + pixel_at;
+  out->bits_per_pixel = h.bpp;
+  out->row_bytes = int(place.row_bytes);
+  out->pixels = file.data() + place.at;
   out->palette = std::move(palette);
   for (int i = 0; i < 4; ++i) out->masks[i] = masks[i];
-  out->and_mask = rules.and_mask ? and_rows.data() : nullptr;
-  out->and_row_bytes = int(and_row_bytes);
+  out->and_mask = rules.and_mask ? place.and_rows.data() : nullptr;
+  out->and_row_bytes = int(place.and_row_bytes);
   return true;
 }
 

@@ -17,20 +17,34 @@ namespace platform::dib {
 struct Rules {
   // Only the header sizes a BMP file may carry (12, 40, 52, 56, 108, 124);
   // otherwise any header of at least 40 bytes.
-  bool bmp_header_sizes;
+  bool bmp_header_sizes = false;
   // The plane count must be 1.
-  bool one_plane;
+  bool one_plane = false;
   // 16-bit pixels and bit-field masks are allowed.
-  bool bit_fields;
+  bool bit_fields = false;
   // The height field counts two images, the colour rows and then a 1-bit
   // AND mask of the same size; rows are bottom-up only.
-  bool and_mask;
+  bool and_mask = false;
   // Largest width and height, 0 for no limit of its own.
-  int max_side;
+  int max_side = 0;
 };
 
-inline constexpr Rules kBmpFileRules = {true, false, true, false, 0};
-inline constexpr Rules kIconImageRules = {false, true, false, true, 256};
+// A BMP file: any of its header sizes, bit fields, the planes unchecked.
+inline constexpr Rules kBmpFileRules = [] {
+  Rules r;
+  r.bmp_header_sizes = true;
+  r.bit_fields = true;
+  return r;
+}();
+// The image of a cursor or icon entry: one plane, an AND mask, at most 256
+// pixels a side.
+inline constexpr Rules kIconImageRules = [] {
+  Rules r;
+  r.one_plane = true;
+  r.and_mask = true;
+  r.max_side = 256;
+  return r;
+}();
 
 // The pixels start right after the colour table (images inside cursor and
 // icon files), rather than at an offset a file header gives.

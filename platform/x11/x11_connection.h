@@ -1,21 +1,26 @@
 // The X11 backend's state in one object, as GLFW keeps its _glfw.x11: the
 // process's one connection to the X server, its atoms and extensions, the
 // map from X windows to our windows, the pointer grab, whether a window
-// waits for its map, the keys held down. Each window's own data lives in its
-// record (x11_backend.cpp). Also the error trap. Private to platform/x11/.
+// waits for its map, the keys held down, the keyboard layouts read so far
+// and the dialogs' font. Each window's own data lives in its record
+// (x11_backend.cpp). Also the error trap. Private to platform/x11/.
 #pragma once
 
 #include "platform/x11/x11_xlib.h"
 
+#include <array>
 #include <bitset>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "platform/backend/types.h"
+#include "platform/x11/x11_key_codes.h"
 
 struct PlatformWindow;
 struct Cursor;
 struct CursorImage;
+struct _XftFont;  // Xft's font; its header stays in x11_dialog_text.cpp
 
 namespace platform::x11 {
 
@@ -40,6 +45,16 @@ struct X11Connection {
   bool maps_waiting = false;
   // Keys held down, by keycode: a press of a held key is an auto-repeat.
   std::bitset<256> keys_down;
+  // The keyboard layout of each keyboard group, read on first use and
+  // forgotten when the mapping changes (x11_keymap.cpp), and the modifier
+  // NumLock sets.
+  std::array<std::unique_ptr<KeyboardLayout>, 4> layouts;
+  unsigned num_lock_mask = 0;
+  bool num_lock_known = false;
+  // The dialogs' anti-aliased font, opened on first use (null when Xft finds
+  // none: dialogs then write with `font`).
+  _XftFont* dialog_font = nullptr;
+  bool dialog_font_tried = false;
 };
 
 // The connection, opened on first use; null when there is no display (DISPLAY

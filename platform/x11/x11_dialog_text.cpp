@@ -20,15 +20,16 @@ namespace {
 // at 96 dots per inch).
 constexpr const char* kDialogFont = "sans-serif:pixelsize=12";
 
+// The font, opened once per connection; null without a display or when Xft
+// finds no font.
 XftFont* dialog_font() {
-  static bool tried = false;
-  static XftFont* font = nullptr;
-  if (!tried) {
-    tried = true;
-    X11Connection* c = x11();
-    if (c != nullptr) font = XftFontOpenName(c->display, c->screen, kDialogFont);
+  X11Connection* c = x11();
+  if (c == nullptr) return nullptr;
+  if (!c->dialog_font_tried) {
+    c->dialog_font_tried = true;
+    c->dialog_font = XftFontOpenName(c->display, c->screen, kDialogFont);
   }
-  return font;
+  return c->dialog_font;
 }
 
 const FcChar8* bytes(const std::string& s) { return reinterpret_cast<const FcChar8*>(s.data()); }

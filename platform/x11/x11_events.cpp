@@ -41,7 +41,7 @@ void translate_key(X11Connection* c, XKeyEvent& key, bool press) {
     if (next.type == KeyPress && next.xkey.keycode == key.keycode && next.xkey.time == key.time)
       return;
   }
-  const WPARAM vk = x11_virtual_key(c->display, key);
+  const WPARAM vk = x11_virtual_key(c, key);
   if (vk == 0) return;
   const POINT pt = event_screen_point(key.x_root, key.y_root);
   if (press) {
@@ -175,7 +175,7 @@ void x11_translate_event(XEvent& event) {
     }
     case MappingNotify:
       XRefreshKeyboardMapping(&event.xmapping);
-      x11_forget_keymap();
+      x11_forget_keymap(c);
       break;
     default:
       break;

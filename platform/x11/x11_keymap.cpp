@@ -1,6 +1,7 @@
 #include "platform/x11/x11_keymap.h"
 
 #include <array>
+#include <tuple>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,18 +13,7 @@ namespace platform::x11 {
 
 namespace {
 
-constexpr int kGroups = 4;
-
-struct Keymap {
-  std::array<std::unique_ptr<KeyboardLayout>, kGroups> layouts;  // by group
-  unsigned num_lock_mask = 0;
-  bool num_lock_known = false;
-};
-
-Keymap& keymap() {
-  static auto* k = new Keymap();
-  return *k;
-}
+constexpr int kGroups = int(std::tuple_size<decltype(X11Connection::layouts)>::value);
 
 bool have_xkb(Display* display) {
   int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
@@ -74,30 +64,29 @@ std::vector<KeyDescription> describe_keys(Display* display, int group) {
   return keys;
 }
 
-unsigned num_lock_mask(Display* display) {
-  Keymap& k = keymap();
-  if (!k.num_lock_known) {
-    k.num_lock_mask = have_xkb(display) ? XkbKeysymToModifiers(display, XK_Num_Lock) : Mod2Mask;
-    if (k.num_lock_mask == 0) k.num_lock_mask = Mod2Mask;
-    k.num_lock_known = true;
+unsigned num_lock_mask(X11Connection* c) {
+  if (!c->num_lock_known) {
+    c->num_lock_mask =
+        have_xkb(c->display) ? XkbKeysymToModifiers(c->display, XK_Num_Lock) : Mod2Mask;
+    if (c->num_lock_mask == 0) c->num_lock_mask = Mod2Mask;
+    c->num_lock_known = true;
   }
-  return k.num_lock_mask;
+  return c->num_lock_mask;
 }
 
 }  // namespace
 
-WPARAM x11_virtual_key(Display* display, const XKeyEvent& key) {
+WPARAM x11_virtual_key(X11Connection* c, const XKeyEvent& key) {
   const int group = XkbGroupForCoreState(key.state) % kGroups;
-  std::unique_ptr<KeyboardLayout>& layout = keymap().layouts[group];
-  if (!layout) layout.reset(new KeyboardLayout(describe_keys(display, group)));
-  const bool num_lock = (key.state & num_lock_mask(display)) != 0;
+  std::unique_ptr<KeyboardLayout>& layout = c->layouts[size_t(group)];
+  if (!layout) layout.reset(new KeyboardLayout(describe_keys(c->display, group)));
+  const bool num_lock = (key.state & num_lock_mask(c)) != 0;
   return layout->virtual_key(key.keycode, num_lock);
 }
 
-void x11_forget_keymap() {
-  Keymap& k = keymap();
-  for (auto& layout : k.layouts) layout.reset();
-  k.num_lock_known = false;
+void x11_forget_keymap(X11Connection* c) {
+  for (auto& layout : c->layouts) layout.reset();
+  c->num_lock_known = false;
 }
 
 }  // namespace platform::x11
