@@ -1,11 +1,10 @@
 // The solid is built in three steps:
 //  1. The surfaces' unsigned distance in a narrow band just wider than half
-//     the wall (OpenVDB's mesh-to-volume), shifted by half the wall so that
-//     it reads as a signed distance: negative inside the wall. The base
-//     plate's box, a signed distance of its own, joins it by taking the
+//     the wall, exact at every voxel (distance_field). The base plate's box, a signed
+//     distance of its own raised by half the wall, joins it by taking the
 //     smaller value voxel by voxel.
-//  2. The zero iso-surface with adaptive meshing: flat stretches of wall get
-//     few, large polygons, curved ones keep the voxel's detail.
+//  2. The iso-surface at half the wall with adaptive meshing: flat stretches
+//     of wall get few, large polygons, curved ones keep the voxel's detail.
 //  3. Cleaning: quads split into triangles along the diagonal that keeps
 //     them flattest,
 //     triangles that lost an edge to adaptivity dropped, and every connected
@@ -14,6 +13,8 @@
 //     leaves inside (their surfaces face inward, so their volume counts
 //     negative).
 #include "tools/export/printable_solid.h"
+
+#include "tools/export/distance_field.h"
 
 #include <openvdb/openvdb.h>
 #include <openvdb/tools/Composite.h>
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <numeric>
 
@@ -216,35 +219,44 @@ bool build_solid(const SolidInput& in, SolidResult& result, std::string& error,
 
     tell(Stage::distance_field);
     const TriangleMesh& s = in.surfaces;
-    std::vector<openvdb::Vec3s> points(s.vertex_count());
-    for (size_t i = 0; i < points.size(); ++i)
-      points[i] = openvdb::Vec3s(s.positions[3 * i], s.positions[3 * i + 1], s.positions[3 * i + 2]);
-    std::vector<openvdb::Vec3I> tris(s.triangle_count());
-    for (size_t i = 0; i < tris.size(); ++i)
-      tris[i] = openvdb::Vec3I(s.triangles[3 * i], s.triangles[3 * i + 1], s.triangles[3 * i + 2]);
-    openvdb::FloatGrid::Ptr grid;
-    if (!tris.empty()) {
-      grid = openvdb::tools::meshToUnsignedDistanceField<openvdb::FloatGrid>(*xform, points, tris,
-                                                                             {}, band);
-      std::vector<openvdb::Vec3s>().swap(points);
-      std::vector<openvdb::Vec3I>().swap(tris);
-      // Distance to the surfaces minus half the wall: the wall's own signed
-      // distance. Everything outside the band is outside the wall.
-      grid->tree().root().setBackground(grid->background() - half_wall, true);
-      openvdb::tools::foreach(grid->beginValueOn(),
-                              [half_wall](const openvdb::FloatGrid::ValueOnIter& it) {
-                                it.setValue(*it - half_wall);
-                              });
-    } else {
-      grid = openvdb::FloatGrid::create(band * float(in.detail) - half_wall);
-      grid->setTransform(xform);
+    openvdb::FloatGrid::Ptr grid = openvdb::FloatGrid::create(band * float(in.detail));
+    grid->setTransform(xform);
+    if (!s.triangles.empty()) {
+      using Leaf = openvdb::FloatTree::LeafNodeType;
+      const float outside = band * float(in.detail);
+      std::mutex leaves_lock;
+      std::vector<std::unique_ptr<Leaf>> leaves;
+      distance_field::Mesh mesh;
+      mesh.positions = s.positions.data();
+      mesh.vertex_count = s.vertex_count();
+      mesh.triangles = s.triangles.data();
+      mesh.triangle_count = s.triangle_count();
+      distance_field::unsigned_distance(
+          mesh, in.detail, outside, [&](const distance_field::Block& block) {
+            auto leaf = std::make_unique<Leaf>(
+                openvdb::Coord(block.origin[0], block.origin[1], block.origin[2]), outside, false);
+            // The block's voxel order is the leaf's: x, then y, then z.
+            for (openvdb::Index i = 0; i < Leaf::SIZE; ++i)
+              if (block.in_band[i]) leaf->setValueOn(i, block.value[i]);
+            const std::lock_guard<std::mutex> hold(leaves_lock);
+            leaves.push_back(std::move(leaf));
+          });
+      for (std::unique_ptr<Leaf>& leaf : leaves) grid->tree().addLeaf(leaf.release());
     }
     if (in.has_box) {
+      // The box's signed distance, raised by half the wall so that the
+      // smaller of the two values is below half the wall exactly where the
+      // wall or the box is.
       const openvdb::math::BBox<openvdb::Vec3s> bbox(
           openvdb::Vec3s(in.box.min[0], in.box.min[1], in.box.min[2]),
           openvdb::Vec3s(in.box.max[0], in.box.max[1], in.box.max[2]));
       openvdb::FloatGrid::Ptr box =
           openvdb::tools::createLevelSetBox<openvdb::FloatGrid>(bbox, *xform, band);
+      openvdb::tools::foreach(box->beginValueAll(),
+                              [half_wall](const openvdb::FloatGrid::ValueAllIter& it) {
+                                it.setValue(*it + half_wall);
+                              });
+      box->tree().root().setBackground(box->background() + half_wall, false);
       openvdb::tools::compMin(*grid, *box);
     }
 
@@ -252,7 +264,8 @@ bool build_solid(const SolidInput& in, SolidResult& result, std::string& error,
     std::vector<openvdb::Vec3s> mesh_points;
     std::vector<openvdb::Vec3I> mesh_tris;
     std::vector<openvdb::Vec4I> mesh_quads;
-    openvdb::tools::volumeToMesh(*grid, mesh_points, mesh_tris, mesh_quads, 0.0, in.adaptivity);
+    openvdb::tools::volumeToMesh(*grid, mesh_points, mesh_tris, mesh_quads, half_wall,
+                                 in.adaptivity);
     grid.reset();
 
     tell(Stage::cleaning);

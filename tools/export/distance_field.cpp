@@ -1,0 +1,214 @@
+#include "tools/export/distance_field.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace distance_field {
+
+namespace {
+
+struct Vec {
+  double x, y, z;
+};
+inline Vec sub(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline double dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec cross(const Vec& a, const Vec& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+double segment_distance2(const Vec& p, const Vec& a, const Vec& b) {
+  const Vec ab = sub(b, a), ap = sub(p, a);
+  const double len2 = dot(ab, ab);
+  const double t = len2 > 0 ? std::clamp(dot(ap, ab) / len2, 0.0, 1.0) : 0.0;
+  const Vec d = {ap.x - t * ab.x, ap.y - t * ab.y, ap.z - t * ab.z};
+  return dot(d, d);
+}
+
+// A triangle ready for distance queries.
+struct Triangle {
+  Vec a, b, c, ab, ac;
+  bool degenerate;  // no area or a zero-length edge: measured as its three edges
+
+  Triangle(const Vec& a_, const Vec& b_, const Vec& c_) : a(a_), b(b_), c(c_) {
+    ab = sub(b, a);
+    ac = sub(c, a);
+    const Vec n = cross(ab, ac);
+    const Vec bc = sub(c, b);
+    degenerate = !(dot(n, n) > 0) || !(dot(ab, ab) > 0) || !(dot(ac, ac) > 0) || !(dot(bc, bc) > 0);
+  }
+
+  // Squared distance from p to the nearest point of the triangle, by the
+  // Voronoi region of the triangle that p falls in (its corners, edges or
+  // face).
+  double distance2(const Vec& p) const {
+    if (degenerate)
+      return std::min({segment_distance2(p, a, b), segment_distance2(p, b, c),
+                       segment_distance2(p, c, a)});
+    auto to = [&](const Vec& q) { const Vec d = sub(p, q); return dot(d, d); };
+    const Vec ap = sub(p, a);
+    const double d1 = dot(ab, ap), d2 = dot(ac, ap);
+    if (d1 <= 0 && d2 <= 0) return to(a);
+    const Vec bp = sub(p, b);
+    const double d3 = dot(ab, bp), d4 = dot(ac, bp);
+    if (d3 >= 0 && d4 <= d3) return to(b);
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) {
+      const double v = d1 / (d1 - d3);
+      return to({a.x + v * ab.x, a.y + v * ab.y, a.z + v * ab.z});
+    }
+    const Vec cp = sub(p, c);
+    const double d5 = dot(ab, cp), d6 = dot(ac, cp);
+    if (d6 >= 0 && d5 <= d6) return to(c);
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) {
+      const double w = d2 / (d2 - d6);
+      return to({a.x + w * ac.x, a.y + w * ac.y, a.z + w * ac.z});
+    }
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) {
+      const double w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+      return to({b.x + w * (c.x - b.x), b.y + w * (c.y - b.y), b.z + w * (c.z - b.z)});
+    }
+    const double denom = 1 / (va + vb + vc);
+    const double v = vb * denom, w = vc * denom;
+    return to({a.x + ab.x * v + ac.x * w, a.y + ab.y * v + ac.y * w, a.z + ab.z * v + ac.z * w});
+  }
+};
+
+int64_t floor_div(int64_t i, int64_t n) { return i >= 0 ? i / n : -((-i + n - 1) / n); }
+
+struct BlockKey {
+  int64_t x, y, z;
+  bool operator==(const BlockKey& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+struct BlockKeyHash {
+  size_t operator()(const BlockKey& k) const {
+    uint64_t h = uint64_t(k.x) * 0x9E3779B97F4A7C15ull;
+    h ^= uint64_t(k.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+    h ^= uint64_t(k.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+    return size_t(h);
+  }
+};
+
+}  // namespace
+
+size_t unsigned_distance(const Mesh& mesh, double voxel, double band,
+                         const std::function<void(const Block& block)>& take) {
+  std::vector<Triangle> triangles;
+  triangles.reserve(mesh.triangle_count);
+  auto vertex = [&](uint32_t i) {
+    const float* p = mesh.positions + 3 * size_t(i);
+    return Vec{p[0], p[1], p[2]};
+  };
+  for (size_t t = 0; t < mesh.triangle_count; ++t) {
+    const uint32_t* v = mesh.triangles + 3 * t;
+    triangles.emplace_back(vertex(v[0]), vertex(v[1]), vertex(v[2]));
+  }
+
+  // Binning: a triangle goes to every block whose voxels its band may reach
+  // (the block's centre within the band plus the block's half diagonal).
+  std::unordered_map<BlockKey, uint32_t, BlockKeyHash> index;
+  std::vector<BlockKey> keys;
+  std::vector<std::vector<uint32_t>> lists;
+  const double half_diagonal = 0.5 * (kBlockSide - 1) * std::sqrt(3.0) * voxel;
+  const double reach2 = (band + half_diagonal) * (band + half_diagonal);
+  for (uint32_t t = 0; t < triangles.size(); ++t) {
+    const Triangle& tri = triangles[t];
+    int64_t lo[3], hi[3];
+    const double mins[3] = {std::min({tri.a.x, tri.b.x, tri.c.x}), std::min({tri.a.y, tri.b.y, tri.c.y}),
+                            std::min({tri.a.z, tri.b.z, tri.c.z})};
+    const double maxs[3] = {std::max({tri.a.x, tri.b.x, tri.c.x}), std::max({tri.a.y, tri.b.y, tri.c.y}),
+                            std::max({tri.a.z, tri.b.z, tri.c.z})};
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = floor_div(int64_t(std::ceil((mins[k] - band) / voxel)), kBlockSide);
+      hi[k] = floor_div(int64_t(std::floor((maxs[k] + band) / voxel)), kBlockSide);
+    }
+    for (int64_t x = lo[0]; x <= hi[0]; ++x)
+      for (int64_t y = lo[1]; y <= hi[1]; ++y)
+        for (int64_t z = lo[2]; z <= hi[2]; ++z) {
+          const double centre = 0.5 * (kBlockSide - 1);
+          const Vec c = {(double(x * kBlockSide) + centre) * voxel,
+                         (double(y * kBlockSide) + centre) * voxel,
+                         (double(z * kBlockSide) + centre) * voxel};
+          if (tri.distance2(c) >= reach2) continue;
+          const auto [it, added] = index.try_emplace(BlockKey{x, y, z}, uint32_t(keys.size()));
+          if (added) {
+            keys.push_back(it->first);
+            lists.emplace_back();
+          }
+          lists[it->second].push_back(t);
+        }
+  }
+  std::unordered_map<BlockKey, uint32_t, BlockKeyHash>().swap(index);
+
+  // Measuring: each thread takes the next block, every voxel against every
+  // triangle of the block's list.
+  std::atomic<size_t> next{0}, passed{0};
+  const double band2 = band * band;
+  auto measure_blocks = [&] {
+    Block block;
+    double nearest[kBlockVoxels];
+    for (size_t b; (b = next.fetch_add(1)) < keys.size();) {
+      const BlockKey& key = keys[b];
+      block.origin[0] = int32_t(key.x * kBlockSide);
+      block.origin[1] = int32_t(key.y * kBlockSide);
+      block.origin[2] = int32_t(key.z * kBlockSide);
+      std::fill(std::begin(nearest), std::end(nearest), band2);
+      for (uint32_t t : lists[b]) {
+        const Triangle& tri = triangles[t];
+        int i = 0;
+        for (int x = 0; x < kBlockSide; ++x)
+          for (int y = 0; y < kBlockSide; ++y)
+            for (int z = 0; z < kBlockSide; ++z, ++i) {
+              const Vec p = {double(block.origin[0] + x) * voxel, double(block.origin[1] + y) * voxel,
+                             double(block.origin[2] + z) * voxel};
+              nearest[i] = std::min(nearest[i], tri.distance2(p));
+            }
+      }
+      bool any = false;
+      for (int i = 0; i < kBlockVoxels; ++i) {
+        block.in_band[i] = nearest[i] < band2;
+        block.value[i] = block.in_band[i] ? float(std::sqrt(nearest[i])) : float(band);
+        any |= block.in_band[i];
+      }
+      if (!any) continue;
+      take(block);
+      passed.fetch_add(1);
+    }
+  };
+  // What `take` throws (out of memory, say) stops every thread and is thrown
+  // again here, once they have all stopped.
+  std::mutex failure_lock;
+  std::exception_ptr failure;
+  auto work = [&] {
+    try {
+      measure_blocks();
+    } catch (...) {
+      const std::lock_guard<std::mutex> hold(failure_lock);
+      if (!failure) failure = std::current_exception();
+      next.store(keys.size());
+    }
+  };
+  const unsigned wanted = std::max(1u, std::min(std::thread::hardware_concurrency(), 16u));
+  std::vector<std::thread> threads;
+  for (unsigned i = 1; i < wanted; ++i) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer threads, same result
+    }
+  }
+  work();
+  for (std::thread& t : threads) t.join();
+  if (failure) std::rethrow_exception(failure);
+  return passed.load();
+}
+
+}  // namespace distance_field
