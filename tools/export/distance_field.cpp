@@ -82,6 +82,55 @@ struct Triangle {
   }
 };
 
+// A triangle prepared for measuring many points at once, without branches
+// so the compiler can measure several points per instruction: a point whose
+// projection falls outside the triangle (or any point, for a triangle with
+// no area) is measured to the nearest of the three edges, any other to the
+// plane.
+struct Prepared {
+  Vec a, b, c, ba, cb, ac, normal, out_ab, out_bc, out_ca;
+  double inv_ba, inv_cb, inv_ac, inv_normal;
+
+  explicit Prepared(const Triangle& t) : a(t.a), b(t.b), c(t.c) {
+    ba = sub(b, a);
+    cb = sub(c, b);
+    ac = sub(a, c);
+    normal = cross(ba, ac);
+    out_ab = cross(ba, normal);
+    out_bc = cross(cb, normal);
+    out_ca = cross(ac, normal);
+    auto inverse = [](double x) { return x > 0 ? 1 / x : 0.0; };
+    inv_ba = inverse(dot(ba, ba));
+    inv_cb = inverse(dot(cb, cb));
+    inv_ac = inverse(dot(ac, ac));
+    inv_normal = inverse(dot(normal, normal));
+  }
+
+  // Squared distances of n points (coordinates in x, y, z) into d2.
+  template <int n>
+  void distance2(const double* x, const double* y, const double* z, double* d2) const {
+    for (int i = 0; i < n; ++i) {
+      const double pa[3] = {x[i] - a.x, y[i] - a.y, z[i] - a.z};
+      const double pb[3] = {x[i] - b.x, y[i] - b.y, z[i] - b.z};
+      const double pc[3] = {x[i] - c.x, y[i] - c.y, z[i] - c.z};
+      auto along = [](const Vec& u, const double* v) { return u.x * v[0] + u.y * v[1] + u.z * v[2]; };
+      auto positive = [](double v) { return v > 0 ? 1.0 : 0.0; };
+      const double inside = positive(along(out_ab, pa)) + positive(along(out_bc, pb)) +
+                            positive(along(out_ca, pc));
+      auto to_edge = [&](const Vec& e, const double* v, double inv) {
+        const double t = std::clamp(along(e, v) * inv, 0.0, 1.0);
+        const double dx = e.x * t - v[0], dy = e.y * t - v[1], dz = e.z * t - v[2];
+        return dx * dx + dy * dy + dz * dz;
+      };
+      const double edges = std::min(std::min(to_edge(ba, pa, inv_ba), to_edge(cb, pb, inv_cb)),
+                                    to_edge(ac, pc, inv_ac));
+      const double h = along(normal, pa);
+      const double plane = h * h * inv_normal;
+      d2[i] = inside > 2.5 && inv_normal > 0 ? plane : edges;
+    }
+  }
+};
+
 int64_t floor_div(int64_t i, int64_t n) { return i >= 0 ? i / n : -((-i + n - 1) / n); }
 
 struct BlockKey {
@@ -148,36 +197,102 @@ size_t unsigned_distance(const Mesh& mesh, double voxel, double band,
   }
   std::unordered_map<BlockKey, uint32_t, BlockKeyHash>().swap(index);
 
-  // Measuring: each thread takes the next block, every voxel against every
-  // triangle of the block's list.
+  // Each triangle's bounding sphere, for cheap lower bounds on its distance.
+  std::vector<Vec> centres(triangles.size());
+  std::vector<double> radii(triangles.size());
+  for (size_t t = 0; t < triangles.size(); ++t) {
+    const Triangle& tri = triangles[t];
+    const Vec c = {(tri.a.x + tri.b.x + tri.c.x) / 3, (tri.a.y + tri.b.y + tri.c.y) / 3,
+                   (tri.a.z + tri.b.z + tri.c.z) / 3};
+    auto far = [&](const Vec& q) { const Vec d = sub(q, c); return dot(d, d); };
+    centres[t] = c;
+    radii[t] = std::sqrt(std::max({far(tri.a), far(tri.b), far(tri.c)}));
+  }
+  std::vector<Prepared> prepared(triangles.begin(), triangles.end());
+
+  // Measuring: each thread takes the next block. For each quarter of it
+  // (4 × 4 × 4 voxels) the block's triangles that may come within the band
+  // are sorted by how near they may come; each cell of 2 × 2 × 2 voxels in
+  // the quarter measures them in that order, stops at the first one that
+  // cannot come nearer than the cell's farthest voxel already is, and skips
+  // on the way those whose sphere stays too far from the cell. Where
+  // triangles are small against the band, most are passed over by these
+  // bounds and only the few near each cell are measured exactly.
   std::atomic<size_t> next{0}, passed{0};
   const double band2 = band * band;
+  constexpr int kQuarter = kBlockSide / 2, kCell = 2, kCellVoxels = kCell * kCell * kCell;
+  const double quarter_half_diagonal = 0.5 * (kQuarter - 1) * std::sqrt(3.0) * voxel;
+  const double cell_half_diagonal = 0.5 * (kCell - 1) * std::sqrt(3.0) * voxel;
   auto measure_blocks = [&] {
     Block block;
-    double nearest[kBlockVoxels];
+    std::vector<std::pair<double, uint32_t>> order;
     for (size_t b; (b = next.fetch_add(1)) < keys.size();) {
       const BlockKey& key = keys[b];
       block.origin[0] = int32_t(key.x * kBlockSide);
       block.origin[1] = int32_t(key.y * kBlockSide);
       block.origin[2] = int32_t(key.z * kBlockSide);
-      std::fill(std::begin(nearest), std::end(nearest), band2);
-      for (uint32_t t : lists[b]) {
-        const Triangle& tri = triangles[t];
-        int i = 0;
-        for (int x = 0; x < kBlockSide; ++x)
-          for (int y = 0; y < kBlockSide; ++y)
-            for (int z = 0; z < kBlockSide; ++z, ++i) {
-              const Vec p = {double(block.origin[0] + x) * voxel, double(block.origin[1] + y) * voxel,
-                             double(block.origin[2] + z) * voxel};
-              nearest[i] = std::min(nearest[i], tri.distance2(p));
-            }
-      }
+      // The centre of the span of `side` voxels from voxel (x, y, z) on.
+      auto centre = [&](int x, int y, int z, int side) {
+        const double mid = 0.5 * (side - 1);
+        return Vec{(block.origin[0] + x + mid) * voxel, (block.origin[1] + y + mid) * voxel,
+                   (block.origin[2] + z + mid) * voxel};
+      };
+      // How near triangle t may come to a span with this centre and half diagonal.
+      auto gap = [&](uint32_t t, const Vec& c, double half) {
+        const Vec d = sub(centres[t], c);
+        return std::sqrt(dot(d, d)) - radii[t] - half;
+      };
       bool any = false;
-      for (int i = 0; i < kBlockVoxels; ++i) {
-        block.in_band[i] = nearest[i] < band2;
-        block.value[i] = block.in_band[i] ? float(std::sqrt(nearest[i])) : float(band);
-        any |= block.in_band[i];
-      }
+      for (int qx = 0; qx < kBlockSide; qx += kQuarter)
+        for (int qy = 0; qy < kBlockSide; qy += kQuarter)
+          for (int qz = 0; qz < kBlockSide; qz += kQuarter) {
+            const Vec qc = centre(qx, qy, qz, kQuarter);
+            order.clear();
+            for (uint32_t t : lists[b]) {
+              const double g = std::max(0.0, gap(t, qc, quarter_half_diagonal));
+              if (g < band) order.emplace_back(g, t);
+            }
+            std::sort(order.begin(), order.end());
+            for (int cx = qx; cx < qx + kQuarter; cx += kCell)
+              for (int cy = qy; cy < qy + kQuarter; cy += kCell)
+                for (int cz = qz; cz < qz + kQuarter; cz += kCell) {
+                  const Vec cc = centre(cx, cy, cz, kCell);
+                  double px[kCellVoxels], py[kCellVoxels], pz[kCellVoxels];
+                  {
+                    int i = 0;
+                    for (int x = cx; x < cx + kCell; ++x)
+                      for (int y = cy; y < cy + kCell; ++y)
+                        for (int z = cz; z < cz + kCell; ++z, ++i) {
+                          const Vec p = centre(x, y, z, 1);
+                          px[i] = p.x, py[i] = p.y, pz[i] = p.z;
+                        }
+                  }
+                  double nearest[kCellVoxels];
+                  std::fill(std::begin(nearest), std::end(nearest), band2);
+                  double worst = band2;
+                  for (const auto& [bound, t] : order) {
+                    if (bound * bound >= worst) break;
+                    const double g = gap(t, cc, cell_half_diagonal);
+                    if (g > 0 && g * g >= worst) continue;
+                    double d2[kCellVoxels];
+                    prepared[t].distance2<kCellVoxels>(px, py, pz, d2);
+                    worst = 0;
+                    for (int i = 0; i < kCellVoxels; ++i) {
+                      nearest[i] = std::min(nearest[i], d2[i]);
+                      worst = std::max(worst, nearest[i]);
+                    }
+                  }
+                  int i = 0;
+                  for (int x = cx; x < cx + kCell; ++x)
+                    for (int y = cy; y < cy + kCell; ++y)
+                      for (int z = cz; z < cz + kCell; ++z, ++i) {
+                        const int v = (x * kBlockSide + y) * kBlockSide + z;
+                        block.in_band[v] = nearest[i] < band2;
+                        block.value[v] = block.in_band[v] ? float(std::sqrt(nearest[i])) : float(band);
+                        any |= block.in_band[v];
+                      }
+                }
+          }
       if (!any) continue;
       take(block);
       passed.fetch_add(1);

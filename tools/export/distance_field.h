@@ -2,8 +2,9 @@
 // a narrow band. Voxel (i, j, k) has its centre at (i, j, k) × voxel size;
 // voxels are grouped in blocks of 8 × 8 × 8 whose origins are multiples of
 // 8. Triangles are binned into the blocks their band reaches, then each
-// block measures every voxel against its own few triangles, the blocks
-// shared among threads. Exact, so no voxel inherits a neighbour's nearest
+// block measures its voxels against its own triangles, nearest first,
+// passing over those that bounding spheres show cannot be nearer; the
+// blocks are shared among threads. Exact, so no voxel inherits a neighbour's nearest
 // triangle when another one is closer (which a front grown voxel by voxel
 // can miss where many sheets come close).
 #pragma once

@@ -1,8 +1,8 @@
 // The solid is built in three steps:
 //  1. The surfaces' unsigned distance in a narrow band just wider than half
-//     the wall, exact at every voxel (distance_field). The base plate's box, a signed
-//     distance of its own raised by half the wall, joins it by taking the
-//     smaller value voxel by voxel.
+//     the wall, exact at every voxel (distance_field). The base plate's box
+//     joins it with its own exact signed distance raised by half the wall,
+//     wherever that is the smaller value.
 //  2. The iso-surface at half the wall with adaptive meshing: flat stretches
 //     of wall get few, large polygons, curved ones keep the voxel's detail.
 //  3. Cleaning: quads split into triangles along the diagonal that keeps
@@ -17,12 +17,10 @@
 #include "tools/export/distance_field.h"
 
 #include <openvdb/openvdb.h>
-#include <openvdb/tools/Composite.h>
-#include <openvdb/tools/MeshToVolume.h>
-#include <openvdb/tools/ValueTransformer.h>
 #include <openvdb/tools/VolumeToMesh.h>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -188,6 +186,71 @@ void clean(std::vector<openvdb::Vec3s>& points, const std::vector<openvdb::Vec3I
   }
 }
 
+// Joins the box to the grid: its exact signed distance (negative inside),
+// raised by half the wall, wherever that is smaller than the grid's value.
+// Voxels deeper inside than the band become one inactive value, whole
+// blocks of them a tile, the way a narrow-band level set keeps its inside.
+void add_box(openvdb::FloatGrid& grid, const Box& box, double voxel, float half_wall,
+             float outside) {
+  using Leaf = openvdb::FloatTree::LeafNodeType;
+  openvdb::FloatTree& tree = grid.tree();
+  const float deep = half_wall - outside;
+  const float on_face = std::nextafter(half_wall, -std::numeric_limits<float>::infinity());
+  auto signed_distance = [&](const double p[3]) {
+    double outer2 = 0, inner = -1e300;
+    for (int k = 0; k < 3; ++k) {
+      const double c = 0.5 * (box.min[k] + box.max[k]), h = 0.5 * (box.max[k] - box.min[k]);
+      const double q = std::abs(p[k] - c) - h;
+      if (q > 0) outer2 += q * q;
+      inner = std::max(inner, q);
+    }
+    return std::sqrt(outer2) + std::min(inner, 0.0);
+  };
+  int lo[3], hi[3];
+  for (int k = 0; k < 3; ++k) {
+    lo[k] = int(std::floor(std::ceil((box.min[k] - outside) / voxel) / Leaf::DIM)) * int(Leaf::DIM);
+    hi[k] = int(std::floor((box.max[k] + outside) / voxel));
+  }
+  for (int bx = lo[0]; bx <= hi[0]; bx += Leaf::DIM)
+    for (int by = lo[1]; by <= hi[1]; by += Leaf::DIM)
+      for (int bz = lo[2]; bz <= hi[2]; bz += Leaf::DIM) {
+        float values[Leaf::SIZE];
+        bool deep_at[Leaf::SIZE], near_at[Leaf::SIZE];
+        bool all_deep = true, any_near = false;
+        openvdb::Index i = 0;
+        for (int x = 0; x < int(Leaf::DIM); ++x)
+          for (int y = 0; y < int(Leaf::DIM); ++y)
+            for (int z = 0; z < int(Leaf::DIM); ++z, ++i) {
+              const double p[3] = {(bx + x) * voxel, (by + y) * voxel, (bz + z) * voxel};
+              const double d = signed_distance(p);
+              deep_at[i] = d <= -outside;
+              values[i] = deep_at[i] ? deep : float(d) + half_wall;
+              // The box is closed: a voxel on its face is inside, below
+              // the iso-value, so the mesher keeps its edges sharp.
+              if (d <= 0) values[i] = std::min(values[i], on_face);
+              all_deep &= deep_at[i];
+              near_at[i] = d < outside;
+              any_near |= near_at[i];
+            }
+        if (!any_near) continue;
+        const openvdb::Coord origin(bx, by, bz);
+        Leaf* leaf = tree.probeLeaf(origin);
+        if (all_deep && !leaf) {
+          tree.addTile(1, origin, deep, false);
+          continue;
+        }
+        if (!leaf) leaf = tree.touchLeaf(origin);
+        // Inactive voxels of a leaf hold the background, farther than any
+        // value set here.
+        for (i = 0; i < Leaf::SIZE; ++i) {
+          if (deep_at[i])
+            leaf->setValueOff(i, deep);
+          else if (near_at[i])
+            leaf->setValueOn(i, std::min(values[i], leaf->getValue(i)));
+        }
+      }
+}
+
 }  // namespace
 
 double estimated_voxels(const SolidInput& in) {
@@ -243,22 +306,7 @@ bool build_solid(const SolidInput& in, SolidResult& result, std::string& error,
           });
       for (std::unique_ptr<Leaf>& leaf : leaves) grid->tree().addLeaf(leaf.release());
     }
-    if (in.has_box) {
-      // The box's signed distance, raised by half the wall so that the
-      // smaller of the two values is below half the wall exactly where the
-      // wall or the box is.
-      const openvdb::math::BBox<openvdb::Vec3s> bbox(
-          openvdb::Vec3s(in.box.min[0], in.box.min[1], in.box.min[2]),
-          openvdb::Vec3s(in.box.max[0], in.box.max[1], in.box.max[2]));
-      openvdb::FloatGrid::Ptr box =
-          openvdb::tools::createLevelSetBox<openvdb::FloatGrid>(bbox, *xform, band);
-      openvdb::tools::foreach(box->beginValueAll(),
-                              [half_wall](const openvdb::FloatGrid::ValueAllIter& it) {
-                                it.setValue(*it + half_wall);
-                              });
-      box->tree().root().setBackground(box->background() + half_wall, false);
-      openvdb::tools::compMin(*grid, *box);
-    }
+    if (in.has_box) add_box(*grid, in.box, in.detail, half_wall, band * float(in.detail));
 
     tell(Stage::meshing);
     std::vector<openvdb::Vec3s> mesh_points;
