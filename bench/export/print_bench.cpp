@@ -83,6 +83,7 @@ BENCHMARK(BM_PrintOneShell)
     ->Args({1, 30})
     ->Args({8, 30})
     ->Args({8, 0})
+    ->Args({18, 30})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
