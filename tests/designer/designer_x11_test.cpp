@@ -119,6 +119,15 @@ class Designer : public test_support::Program {
                     " sleep 0.3 mouseup 1" + to + "900 600"));
   }
 
+  // Drags the size slider and waits until the view shows the change; false
+  // when the view could not be read or did not change.
+  bool edit_and_see_it(const std::string& id) {
+    const auto first = view(id);
+    if (first.empty()) return false;
+    drag_size_slider(id);
+    return !view(id, [&](const std::vector<unsigned char>& v) { return v != first; }).empty();
+  }
+
   // A click of the left button at (x, y) of window `id`.
   static void click(const std::string& id, int x, int y) {
     ASSERT_TRUE(run("xdotool mousemove --window " + id + " " + std::to_string(x) + " " +
@@ -342,9 +351,7 @@ TEST(DesignerProgram, ClosingWithUnsavedChangesAsks) {
   Designer d(files.file, files.state.path());
   const std::string id = d.window();
   ASSERT_FALSE(id.empty());
-  const auto first = d.view(id);
-  d.drag_size_slider(id);
-  ASSERT_FALSE(d.view(id, [&](const std::vector<unsigned char>& v) { return v != first; }).empty());
+  ASSERT_TRUE(d.edit_and_see_it(id));
 
   // Escape asks; Escape in the box is Cancel: nothing happens.
   ASSERT_TRUE(focus_then(id, "key Escape"));
@@ -371,11 +378,8 @@ TEST(DesignerProgram, ExportsModelsASolidAndAPictureLargerThanTheWindowFromThePa
   Designer d(files.file, files.state.path());
   const std::string id = d.window();
   ASSERT_FALSE(id.empty());
-  const auto first = d.view(id);
-  ASSERT_FALSE(first.empty());
   // An edit first: the exports are of the open gallery, not of the file.
-  d.drag_size_slider(id);
-  ASSERT_FALSE(d.view(id, [&](const std::vector<unsigned char>& v) { return v != first; }).empty());
+  ASSERT_TRUE(d.edit_and_see_it(id));
   Designer::open_export_section(id);
   const shell_file::Shell& turret = before.shells[0];
   const std::int64_t vertices = shell_file::surface_vertices(turret.outer.shape) +
@@ -456,10 +460,7 @@ TEST(DesignerProgram, SaveAsWritesTheEditedGalleryToATypedPath) {
   Designer d(files.file, files.state.path());
   const std::string id = d.window();
   ASSERT_FALSE(id.empty());
-  const auto first = d.view(id);
-  ASSERT_FALSE(first.empty());
-  d.drag_size_slider(id);
-  ASSERT_FALSE(d.view(id, [&](const std::vector<unsigned char>& v) { return v != first; }).empty());
+  ASSERT_TRUE(d.edit_and_see_it(id));
 
   const std::string copy = files.folder / "torre.toml";
   Designer::type_into(id, kSaveAsFieldX, kSaveAsFieldY, copy);
@@ -488,10 +489,7 @@ TEST(DesignerProgram, SavingOverAFileChangedOnDiskAsksFirst) {
   Designer d(files.file, files.state.path());
   const std::string id = d.window();
   ASSERT_FALSE(id.empty());
-  const auto first = d.view(id);
-  ASSERT_FALSE(first.empty());
-  d.drag_size_slider(id);
-  ASSERT_FALSE(d.view(id, [&](const std::vector<unsigned char>& v) { return v != first; }).empty());
+  ASSERT_TRUE(d.edit_and_see_it(id));
 
   // Someone else writes the file; it does not load, so the designer keeps
   // its own shells and still has the file as it was when it loaded it.
