@@ -23,75 +23,16 @@ inline Vec cross(const Vec& a, const Vec& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-double segment_distance2(const Vec& p, const Vec& a, const Vec& b) {
-  const Vec ab = sub(b, a), ap = sub(p, a);
-  const double len2 = dot(ab, ab);
-  const double t = len2 > 0 ? std::clamp(dot(ap, ab) / len2, 0.0, 1.0) : 0.0;
-  const Vec d = {ap.x - t * ab.x, ap.y - t * ab.y, ap.z - t * ab.z};
-  return dot(d, d);
-}
-
-// A triangle ready for distance queries.
+// A triangle ready for distance queries. A point whose projection falls
+// outside the triangle (or any point, for a triangle with no area) is
+// measured to the nearest of the three edges, any other to the plane; both
+// are computed and one is chosen, without branches, which would mispredict
+// often where neighbouring voxels fall on both sides of an edge.
 struct Triangle {
-  Vec a, b, c, ab, ac;
-  bool degenerate;  // no area or a zero-length edge: measured as its three edges
-
-  Triangle(const Vec& a_, const Vec& b_, const Vec& c_) : a(a_), b(b_), c(c_) {
-    ab = sub(b, a);
-    ac = sub(c, a);
-    const Vec n = cross(ab, ac);
-    const Vec bc = sub(c, b);
-    degenerate = !(dot(n, n) > 0) || !(dot(ab, ab) > 0) || !(dot(ac, ac) > 0) || !(dot(bc, bc) > 0);
-  }
-
-  // Squared distance from p to the nearest point of the triangle, by the
-  // Voronoi region of the triangle that p falls in (its corners, edges or
-  // face).
-  double distance2(const Vec& p) const {
-    if (degenerate)
-      return std::min({segment_distance2(p, a, b), segment_distance2(p, b, c),
-                       segment_distance2(p, c, a)});
-    auto to = [&](const Vec& q) { const Vec d = sub(p, q); return dot(d, d); };
-    const Vec ap = sub(p, a);
-    const double d1 = dot(ab, ap), d2 = dot(ac, ap);
-    if (d1 <= 0 && d2 <= 0) return to(a);
-    const Vec bp = sub(p, b);
-    const double d3 = dot(ab, bp), d4 = dot(ac, bp);
-    if (d3 >= 0 && d4 <= d3) return to(b);
-    const double vc = d1 * d4 - d3 * d2;
-    if (vc <= 0 && d1 >= 0 && d3 <= 0) {
-      const double v = d1 / (d1 - d3);
-      return to({a.x + v * ab.x, a.y + v * ab.y, a.z + v * ab.z});
-    }
-    const Vec cp = sub(p, c);
-    const double d5 = dot(ab, cp), d6 = dot(ac, cp);
-    if (d6 >= 0 && d5 <= d6) return to(c);
-    const double vb = d5 * d2 - d1 * d6;
-    if (vb <= 0 && d2 >= 0 && d6 <= 0) {
-      const double w = d2 / (d2 - d6);
-      return to({a.x + w * ac.x, a.y + w * ac.y, a.z + w * ac.z});
-    }
-    const double va = d3 * d6 - d5 * d4;
-    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) {
-      const double w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
-      return to({b.x + w * (c.x - b.x), b.y + w * (c.y - b.y), b.z + w * (c.z - b.z)});
-    }
-    const double denom = 1 / (va + vb + vc);
-    const double v = vb * denom, w = vc * denom;
-    return to({a.x + ab.x * v + ac.x * w, a.y + ab.y * v + ac.y * w, a.z + ab.z * v + ac.z * w});
-  }
-};
-
-// A triangle prepared for measuring many points at once, without branches
-// so the compiler can measure several points per instruction: a point whose
-// projection falls outside the triangle (or any point, for a triangle with
-// no area) is measured to the nearest of the three edges, any other to the
-// plane.
-struct Prepared {
   Vec a, b, c, ba, cb, ac, normal, out_ab, out_bc, out_ca;
   double inv_ba, inv_cb, inv_ac, inv_normal;
 
-  explicit Prepared(const Triangle& t) : a(t.a), b(t.b), c(t.c) {
+  Triangle(const Vec& a_, const Vec& b_, const Vec& c_) : a(a_), b(b_), c(c_) {
     ba = sub(b, a);
     cb = sub(c, b);
     ac = sub(a, c);
@@ -104,6 +45,12 @@ struct Prepared {
     inv_cb = inverse(dot(cb, cb));
     inv_ac = inverse(dot(ac, ac));
     inv_normal = inverse(dot(normal, normal));
+  }
+
+  double distance2(const Vec& p) const {
+    double d2;
+    distance2<1>(&p.x, &p.y, &p.z, &d2);
+    return d2;
   }
 
   // Squared distances of n points (coordinates in x, y, z) into d2.
@@ -208,7 +155,6 @@ size_t unsigned_distance(const Mesh& mesh, double voxel, double band,
     centres[t] = c;
     radii[t] = std::sqrt(std::max({far(tri.a), far(tri.b), far(tri.c)}));
   }
-  std::vector<Prepared> prepared(triangles.begin(), triangles.end());
 
   // Measuring: each thread takes the next block. For each quarter of it
   // (4 × 4 × 4 voxels) the block's triangles that may come within the band
@@ -275,7 +221,7 @@ size_t unsigned_distance(const Mesh& mesh, double voxel, double band,
                     const double g = gap(t, cc, cell_half_diagonal);
                     if (g > 0 && g * g >= worst) continue;
                     double d2[kCellVoxels];
-                    prepared[t].distance2<kCellVoxels>(px, py, pz, d2);
+                    triangles[t].distance2<kCellVoxels>(px, py, pz, d2);
                     worst = 0;
                     for (int i = 0; i < kCellVoxels; ++i) {
                       nearest[i] = std::min(nearest[i], d2[i]);
