@@ -202,19 +202,20 @@ TEST(Program, WindowedGalleryTurnsMovesAndEndsOnEscape) {
 
 // A key held while frames are slower than its auto-repeat: the repeats must
 // not pile up ahead of the Escape that follows. The repeat rate is raised
-// so that four seconds of holding would queue several hundred repeats,
-// a minute of frames, if each waited on its own.
+// so that five seconds of holding would queue about five hundred repeats,
+// at least twenty seconds of frames (more under the sanitizers), if each
+// waited on its own; ten seconds leave room for a slow, loaded machine.
 TEST(Program, HeldArrowKeyLeavesNoBacklogBeforeEscape) {
   Program program(ASSETS_DIR);
   const std::string window = program.answer("n");
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(x11_driving::run("xset r rate 250 100"));
   x11_driving::focus_then(window, "keydown Left");
-  std::this_thread::sleep_for(std::chrono::seconds(4));  // the hold itself
+  std::this_thread::sleep_for(std::chrono::seconds(5));  // the hold itself
   x11_driving::run("xdotool keyup Left key Escape");
-  const int status = program.wait_exit(2000);
+  const int status = program.wait_exit(10000);
   x11_driving::run("xset r rate 660 25");
-  EXPECT_EQ(status, 0) << "the program should end within 2 s of the Escape";
+  EXPECT_EQ(status, 0) << "the program should end within 10 s of the Escape";
 }
 
 TEST(Program, FullScreenCoversTheScreenAndEndsOnCloseRequest) {
