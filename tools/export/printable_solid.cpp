@@ -20,9 +20,9 @@
 #include <openvdb/tools/VolumeToMesh.h>
 
 #include <algorithm>
-#include <limits>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -278,15 +278,16 @@ bool build_solid(const SolidInput& in, SolidResult& result, std::string& error,
     const openvdb::math::Transform::Ptr xform =
         openvdb::math::Transform::createLinearTransform(in.detail);
     const float half_wall = float(in.wall / 2);
-    const float band = float(band_voxels(in));
+    // The band's half-width in millimetres: voxels this far from every
+    // surface or farther hold it and are outside the band.
+    const float outside = float(band_voxels(in)) * float(in.detail);
 
     tell(Stage::distance_field);
     const TriangleMesh& s = in.surfaces;
-    openvdb::FloatGrid::Ptr grid = openvdb::FloatGrid::create(band * float(in.detail));
+    openvdb::FloatGrid::Ptr grid = openvdb::FloatGrid::create(outside);
     grid->setTransform(xform);
     if (!s.triangles.empty()) {
       using Leaf = openvdb::FloatTree::LeafNodeType;
-      const float outside = band * float(in.detail);
       std::mutex leaves_lock;
       std::vector<std::unique_ptr<Leaf>> leaves;
       distance_field::Mesh mesh;
@@ -306,7 +307,7 @@ bool build_solid(const SolidInput& in, SolidResult& result, std::string& error,
           });
       for (std::unique_ptr<Leaf>& leaf : leaves) grid->tree().addLeaf(leaf.release());
     }
-    if (in.has_box) add_box(*grid, in.box, in.detail, half_wall, band * float(in.detail));
+    if (in.has_box) add_box(*grid, in.box, in.detail, half_wall, outside);
 
     tell(Stage::meshing);
     std::vector<openvdb::Vec3s> mesh_points;
