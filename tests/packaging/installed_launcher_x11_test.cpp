@@ -73,7 +73,7 @@ TEST(InstalledLauncher, StartsTheGalleryTexturedInItsFolderWithItsIcon) {
   test_support::Program program(kInstalled + "/bin/" + exec, INSTALL_ROOT + path);
   const std::string box = window_titled(program, "Video!");
   ASSERT_FALSE(box.empty()) << "no start-up question";
-  ASSERT_TRUE(run("timeout 10 xdotool windowfocus --sync " + box + " key n"));
+  ASSERT_TRUE(test_support::focus_then(box, "key n"));
   const std::string window =
       window_titled(program, "Dimostrazione sulla generare delle conchiglie");
   ASSERT_FALSE(window.empty()) << "no gallery window";
@@ -107,7 +107,7 @@ TEST(InstalledLauncher, StartsTheGalleryTexturedInItsFolderWithItsIcon) {
     }
   EXPECT_EQ(wrong, 0) << "icon pixels differ from the launcher's icon";
 
-  ASSERT_TRUE(run("timeout 10 xdotool windowfocus --sync " + window + " key Escape"));
+  ASSERT_TRUE(test_support::focus_then(window, "key Escape"));
   EXPECT_EQ(program.wait_exit(20000), 0);
   rmdir(folder.c_str());
 }

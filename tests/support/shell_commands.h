@@ -63,4 +63,20 @@ inline std::string find_window(const std::string& pattern, int seconds = 20,
   return found;
 }
 
+// Gives `window` the input focus, trying again until it takes or `seconds`
+// pass: a window just found may not be viewable yet (the window manager
+// maps it a moment later), and focusing it then fails with BadMatch.
+inline bool focus_window(const std::string& window, int seconds = 10) {
+  return wait_until(
+      [&] { return run("timeout 5 xdotool windowfocus --sync " + window + " 2>/dev/null"); },
+      seconds * 1000, 50);
+}
+
+// Focuses `window` as above, then plays `actions` (xdotool commands) to
+// whatever has the focus, as a user's keys go.
+inline bool focus_then(const std::string& window, const std::string& actions = "") {
+  if (!focus_window(window)) return false;
+  return actions.empty() || run("timeout 10 xdotool " + actions);
+}
+
 }  // namespace test_support

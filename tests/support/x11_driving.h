@@ -27,17 +27,11 @@ namespace x11_driving {
 // ---- shell commands and waits ----
 
 using test_support::find_window;
+using test_support::focus_then;
 using test_support::output_of;
 using test_support::run;
 using test_support::wait_until;
 using Clock = std::chrono::steady_clock;
-
-// Gives window `window` the input focus, waiting up to ten seconds for the
-// server to confirm it, then plays `actions` (xdotool commands, keys for
-// instance, which go to the focused window as a user's do).
-inline bool focus_then(const std::string& window, const std::string& actions = "") {
-  return run("timeout 10 xdotool windowfocus --sync " + window + " " + actions);
-}
 
 // ---- the screen ----
 

@@ -339,14 +339,14 @@ TEST_F(X11Platform, KeyboardFocusComingAndGoingIsReported) {
   ASSERT_NE(b, nullptr);
   pump_for(100);
   received.clear();
-  run("xdotool windowfocus --sync " + xid(a));
+  test_support::focus_then(xid(a));
   ASSERT_TRUE(pump_until([&] {
     for (const MSG& m : messages(WM_SETFOCUS))
       if (m.hwnd == a) return true;
     return false;
   }));
   received.clear();
-  run("xdotool windowfocus --sync " + xid(b));
+  test_support::focus_then(xid(b));
   ASSERT_TRUE(pump_until([&] {
     bool lost = false, gained = false;
     for (const MSG& m : received) {
@@ -662,7 +662,7 @@ int box_width(const std::string& text) {
     const std::string geometry = run("xdotool getwindowgeometry --shell " + id);
     const size_t at = geometry.find("WIDTH=");
     if (at != std::string::npos) width = std::atoi(geometry.c_str() + at + 6);
-    run("xdotool windowfocus --sync " + id);
+    test_support::focus_then(id);
     run("xdotool key Return");
   });
   EXPECT_EQ(MessageBoxA(nullptr, text.c_str(), "Misura", MB_OK), IDOK);

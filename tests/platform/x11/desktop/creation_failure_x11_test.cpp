@@ -13,10 +13,10 @@ const char kWindowText[] = "Impossibile creare la finestra per la rispettiva app
 // program's standard error returned.
 std::string errors_until_box(desktop::Program& program, std::string* box_seen_errors) {
   EXPECT_TRUE(desktop::answer_box("Video!", "s")) << program.errors();
-  const std::string box = desktop::find_window("^Error$");
+  const std::string box = desktop::find_window("^Error$", 20, true);
   EXPECT_FALSE(box.empty()) << program.errors();
   *box_seen_errors = program.errors();
-  if (!box.empty()) desktop::run("xdotool windowfocus --sync " + box + " key Return");
+  if (!box.empty()) test_support::focus_then(box, "key Return");
   EXPECT_NE(program.wait_exit(10000), -1) << "the program did not end after the error box";
   return program.errors();
 }

@@ -80,9 +80,9 @@ inline std::string property(const std::string& window, const std::string& name) 
 // Answers a message box with a key as a user would; false when no box with
 // that caption came.
 inline bool answer_box(const std::string& caption, const std::string& key) {
-  const std::string box = find_window("^" + caption + "$");
+  const std::string box = find_window("^" + caption + "$", 20, true);
   if (box.empty()) return false;
-  return run("xdotool windowfocus --sync " + box + " key " + key);
+  return test_support::focus_then(box, "key " + key);
 }
 
 // How many times `needle` occurs in `text`.

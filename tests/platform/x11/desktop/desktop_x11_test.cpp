@@ -71,12 +71,12 @@ class Desktop : public ::testing::Test {
 
 TEST_F(Desktop, FullScreenCoversThePrimaryMonitorAndTheFrameFillsIt) {
   desktop::Program program(SHELL_GALLERY_EXE, ASSETS_DIR);
-  const std::string box = desktop::find_window("^Video!$");
+  const std::string box = desktop::find_window("^Video!$", 20, true);
   ASSERT_FALSE(box.empty()) << program.errors();
   const Rect box_rect = desktop::client_rect(box);
   EXPECT_NE(monitor_holding(box_rect), nullptr)
       << "question box " << box_rect.text() << " straddles the monitors";
-  ASSERT_TRUE(desktop::run("xdotool windowfocus --sync " + box + " key s"));
+  ASSERT_TRUE(test_support::focus_then(box, "key s"));
 
   const std::string window = desktop::find_window(kTitle, 20, true);
   ASSERT_FALSE(window.empty()) << program.errors();
@@ -98,7 +98,7 @@ TEST_F(Desktop, FullScreenCoversThePrimaryMonitorAndTheFrameFillsIt) {
   EXPECT_TRUE(desktop::wait_for([&] { return frame_fills(Screen::grab(), primary, &why); },
                                 20000))
       << why;
-  ASSERT_TRUE(desktop::run("xdotool windowfocus --sync " + window + " key Escape"));
+  ASSERT_TRUE(test_support::focus_then(window, "key Escape"));
   EXPECT_EQ(program.wait_exit(10000), 0) << program.errors();
 }
 

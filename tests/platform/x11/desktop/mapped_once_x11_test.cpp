@@ -35,7 +35,7 @@ TEST(WindowAppears, OnceMappedAndNeverShownAgain) {
       },
       10000));
   const bool other_visual = watcher.has_other_visual(window);
-  ASSERT_TRUE(desktop::run("xdotool windowfocus --sync " + found + " key Escape"));
+  ASSERT_TRUE(test_support::focus_then(found, "key Escape"));
   EXPECT_EQ(program.wait_exit(10000), 0) << program.errors();
 
   const auto& seen = watcher.drain();
