@@ -473,12 +473,17 @@ TEST(DesignerProgram, SaveAsWritesTheEditedGalleryToATypedPath) {
   EXPECT_GT(saved.shells[0].outer.shape.SIZE, before.shells[0].outer.shape.SIZE);
   EXPECT_EQ(tool_files_reading::read_text(files.file), files.original)
       << "the file it was loaded from is left alone";
-  // The designer now has the new file open, saved.
+  // The designer now has the new file open, saved: its name without the
+  // modified mark (the frame-rate title adds " - FPS [n]" once a second).
+  std::string title;
   EXPECT_TRUE(wait_until(
       [&] {
-        return x11_driving::output_of("xdotool getwindowname " + id) == "shell-designer - torre.toml";
+        title = x11_driving::output_of("xdotool getwindowname " + id);
+        const std::string named = "shell-designer - torre.toml";
+        return title == named || title.rfind(named + " - FPS [", 0) == 0;
       },
-      kPictureMs, 100));
+      kPictureMs, 100))
+      << "the title is \"" << title << "\"";
   ASSERT_TRUE(focus_then(id, "key Escape"));
   EXPECT_EQ(d.wait_exit(20000), 0) << "nothing unsaved: closing asks nothing";
 }
