@@ -71,28 +71,28 @@ void run(benchmark::State& state, int draw, const shell_export::PrintOptions& o)
   state.counters["peak_MB"] = peak_rss_mb();
 }
 
-// One draw at 80 mm; the arguments are the draw and the adaptivity in
-// hundredths (0: one quad per voxel face).
+// One draw at 80 mm; the arguments are the draw and whether the mesh is
+// simplified (0: two triangles for every voxel face the surface crosses).
 void BM_PrintOneShell(benchmark::State& state) {
   shell_export::PrintOptions o;
-  o.adaptivity = double(state.range(1)) / 100;
+  o.simplify = state.range(1) != 0;
   run(state, int(state.range(0)), o);
 }
 BENCHMARK(BM_PrintOneShell)
-    ->ArgNames({"draw", "adaptivity"})
-    ->Args({1, 30})
-    ->Args({8, 30})
+    ->ArgNames({"draw", "simplified"})
+    ->Args({1, 1})
+    ->Args({8, 1})
     ->Args({8, 0})
-    ->Args({18, 30})
+    ->Args({18, 1})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
 void BM_PrintGalleryPlate(benchmark::State& state) {
   shell_export::PrintOptions o;
-  o.adaptivity = double(state.range(0)) / 100;
+  o.simplify = state.range(0) != 0;
   run(state, 0, o);
 }
-BENCHMARK(BM_PrintGalleryPlate)->ArgName("adaptivity")->Arg(30)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PrintGalleryPlate)->ArgName("simplified")->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

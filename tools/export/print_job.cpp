@@ -111,7 +111,7 @@ SolidInput print_input(const shell_file::DrawList& list, bool plate, const Print
   SolidInput in;
   in.wall = o.wall;
   in.detail = o.detail;
-  in.adaptivity = o.adaptivity;
+  in.simplify = o.simplify;
   Bounds surface;
   std::vector<double> printer;
   for (const PlacedDraw& d : draws) {

@@ -15,7 +15,7 @@ struct PrintOptions {
   double height = 80;    // the solid's largest extent, mm
   double wall = 1.2;     // wall thickness, mm
   double detail = 0.1;   // voxel size, mm
-  double adaptivity = 0.3;
+  bool simplify = true;  // false: every voxel face's two triangles kept
 };
 
 inline constexpr double kMinWall = 0.4;        // thinner walls do not print

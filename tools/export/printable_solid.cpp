@@ -3,18 +3,19 @@
 //     the wall, exact at every voxel (distance_field). The base plate's box
 //     joins it with its own exact signed distance raised by half the wall,
 //     wherever that is the smaller value.
-//  2. The iso-surface at half the wall with adaptive meshing: flat stretches
-//     of wall get few, large polygons, curved ones keep the voxel's detail.
-//  3. Cleaning: quads split into triangles along the diagonal that keeps
-//     them flattest,
-//     triangles that lost an edge to adaptivity dropped, and every connected
-//     piece but the one of largest volume removed: tiny islands where sheets
-//     nearly touch, and the closed voids that a wall folding onto itself
-//     leaves inside (their surfaces face inward, so their volume counts
-//     negative).
+//  2. The iso-surface at half the wall, one quad per voxel face, each split
+//     along the diagonal that keeps it flattest; then simplified
+//     (mesh_simplify): flat stretches of wall get few, large triangles,
+//     curved ones keep the voxel's detail, and no triangle turns over or
+//     strays more than a quarter voxel from the surface.
+//  3. Cleaning: every connected piece but the one of largest volume
+//     removed: tiny islands where sheets nearly touch, and the closed voids
+//     that a wall folding onto itself leaves inside (their surfaces face
+//     inward, so their volume counts negative).
 #include "tools/export/printable_solid.h"
 
 #include "tools/export/distance_field.h"
+#include "tools/export/simplify.h"
 
 #include <openvdb/openvdb.h>
 #include <openvdb/tools/VolumeToMesh.h>
@@ -31,6 +32,10 @@
 namespace printable_solid {
 
 namespace {
+
+// How far, in voxels, simplified triangles may stray from the voxel
+// surface: a quarter voxel, well inside the band the mesher itself keeps.
+constexpr double kSimplifyVoxels = 0.25;
 
 // Half-width of the narrow band in voxels: half the wall, and room on both
 // sides of the iso-surface for the mesher's interpolation.
@@ -52,63 +57,14 @@ uint32_t find_root(std::vector<uint32_t>& parent, uint32_t i) {
   return i;
 }
 
-// Adaptive meshing places a merged cell's vertex where its edge crossings
-// average out, which now and then lies outside the fan of triangles around
-// it: the fan folds over itself (triangles facing against their neighbours,
-// overlapping with no thickness between). Such a vertex goes to the middle
-// of its neighbours, which unfolds the fan; a few passes settle chains of
-// them. Only positions change, so the mesh stays closed.
-void unfold(std::vector<openvdb::Vec3s>& points, const std::vector<uint32_t>& triangles) {
-  const size_t n = points.size();
-  std::vector<uint32_t> first(n + 1, 0);  // the triangles around each vertex, CSR
-  for (uint32_t v : triangles) ++first[v + 1];
-  for (size_t i = 0; i < n; ++i) first[i + 1] += first[i];
-  std::vector<uint32_t> around(triangles.size()), fill(first.begin(), first.end() - 1);
-  for (size_t i = 0; i < triangles.size(); ++i) around[fill[triangles[i]]++] = uint32_t(i / 3);
-  auto normal = [&](uint32_t t) {
-    const openvdb::Vec3d a(points[triangles[3 * t]]), b(points[triangles[3 * t + 1]]),
-        c(points[triangles[3 * t + 2]]);
-    return (b - a).cross(c - a);
-  };
-  for (int pass = 0; pass < 8; ++pass) {
-    size_t moved = 0;
-    for (uint32_t v = 0; v < n; ++v) {
-      if (first[v] == first[v + 1]) continue;
-      openvdb::Vec3d sum(0.0);
-      for (uint32_t k = first[v]; k < first[v + 1]; ++k) sum += normal(around[k]);
-      bool folded = false;
-      for (uint32_t k = first[v]; k < first[v + 1] && !folded; ++k)
-        folded = normal(around[k]).dot(sum) <= 0;
-      if (!folded) continue;
-      openvdb::Vec3d middle(0.0);
-      int count = 0;
-      for (uint32_t k = first[v]; k < first[v + 1]; ++k)
-        for (int j = 0; j < 3; ++j) {
-          const uint32_t w = triangles[3 * around[k] + j];
-          if (w == v) continue;
-          middle += openvdb::Vec3d(points[w]);
-          ++count;
-        }
-      points[v] = openvdb::Vec3s(middle / double(count));
-      ++moved;
-    }
-    if (!moved) break;
-  }
-}
-
-// Step 3 on the mesher's output.
-void clean(std::vector<openvdb::Vec3s>& points, const std::vector<openvdb::Vec3I>& tris,
-           const std::vector<openvdb::Vec4I>& quads, SolidResult& result) {
+// Step 2's triangles from the mesher's quads.
+std::vector<uint32_t> triangulate(const std::vector<openvdb::Vec3s>& points,
+                                  const std::vector<openvdb::Vec4I>& quads) {
   std::vector<uint32_t> triangles;
-  triangles.reserve(3 * (tris.size() + 2 * quads.size()));
-  auto add = [&](uint32_t a, uint32_t b, uint32_t c) {
-    if (a == b || b == c || a == c) return;  // an edge collapsed by adaptivity
-    triangles.insert(triangles.end(), {a, b, c});
-  };
-  for (const openvdb::Vec3I& t : tris) add(t[0], t[1], t[2]);
+  triangles.reserve(6 * quads.size());
   for (const openvdb::Vec4I& q : quads) {
-    // An adaptive quad may be bent or concave: of its two diagonals, the one
-    // whose two triangles face most alike keeps it from folding over itself.
+    // A voxel face's quad is bent where the surface curves: of its two
+    // diagonals, the one whose two triangles face most alike.
     const openvdb::Vec3d p[4] = {openvdb::Vec3d(points[q[0]]), openvdb::Vec3d(points[q[1]]),
                                  openvdb::Vec3d(points[q[2]]), openvdb::Vec3d(points[q[3]])};
     auto normal = [&](int a, int b, int c) { return (p[b] - p[a]).cross(p[c] - p[a]); };
@@ -120,17 +76,17 @@ void clean(std::vector<openvdb::Vec3s>& points, const std::vector<openvdb::Vec3I
     const double along13 = agreement(normal(0, 1, 3), normal(1, 2, 3));
     const bool use02 = along02 != along13 ? along02 > along13
                                           : (p[0] - p[2]).lengthSqr() <= (p[1] - p[3]).lengthSqr();
-    if (use02) {
-      add(q[0], q[1], q[2]);
-      add(q[0], q[2], q[3]);
-    } else {
-      add(q[0], q[1], q[3]);
-      add(q[1], q[2], q[3]);
-    }
+    if (use02)
+      triangles.insert(triangles.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+    else
+      triangles.insert(triangles.end(), {q[0], q[1], q[3], q[1], q[2], q[3]});
   }
+  return triangles;
+}
 
-  unfold(points, triangles);
-
+// Step 3: the main piece alone, facing outward.
+void keep_main_piece(const std::vector<openvdb::Vec3s>& points,
+                     const std::vector<uint32_t>& triangles, SolidResult& result) {
   // Pieces: vertices joined by the triangles' edges.
   std::vector<uint32_t> parent(points.size());
   std::iota(parent.begin(), parent.end(), 0u);
@@ -310,15 +266,19 @@ bool build_solid(const SolidInput& in, SolidResult& result, std::string& error,
     if (in.has_box) add_box(*grid, in.box, in.detail, half_wall, outside);
 
     tell(Stage::meshing);
-    std::vector<openvdb::Vec3s> mesh_points;
-    std::vector<openvdb::Vec3I> mesh_tris;
-    std::vector<openvdb::Vec4I> mesh_quads;
-    openvdb::tools::volumeToMesh(*grid, mesh_points, mesh_tris, mesh_quads, half_wall,
-                                 in.adaptivity);
+    std::vector<openvdb::Vec3s> points;
+    std::vector<openvdb::Vec4I> quads;
+    openvdb::tools::volumeToMesh(*grid, points, quads, half_wall);
     grid.reset();
+    std::vector<uint32_t> triangles = triangulate(points, quads);
+    quads = {};
+    static_assert(sizeof(openvdb::Vec3s) == 3 * sizeof(float), "points as packed floats");
+    if (in.simplify && !points.empty())
+      mesh_simplify::simplify(&points[0][0], points.size(), triangles,
+                              kSimplifyVoxels * in.detail);
 
     tell(Stage::cleaning);
-    clean(mesh_points, mesh_tris, mesh_quads, result);
+    keep_main_piece(points, triangles, result);
   } catch (const std::bad_alloc&) {
     error = "out of memory while building the solid (use a larger --detail)";
     return false;

@@ -35,7 +35,7 @@ struct SolidInput {
   Box box{};
   double wall = 1.2;       // thickness of the solid around the surfaces, mm
   double detail = 0.1;     // voxel size, mm
-  double adaptivity = 0.3; // 0: one quad per voxel face; up to 1: fewer, larger polygons
+  bool simplify = true;    // false: two triangles for every voxel face the surface crosses
 };
 
 struct SolidResult {

@@ -99,13 +99,13 @@ void check_solid(const std::string& path, double height, double wall, const Temp
   fs::remove(gcode);
 
   // The wall: seen from facets all over the solid, straight inward. Where
-  // many whorls meet at the apex the mesher leaves a few crumpled facets
-  // whose inward view is short; they stay below half a percent.
+  // two whorls barely touch, the bridge that fuses them is narrow, and a
+  // view across it is short; such views stay below a quarter percent.
   const std::vector<double> walls = solid_measure::wall_samples(s, 3 * wall, wall / 2);
   ASSERT_GT(walls.size(), 500u);
   const size_t thin =
       size_t(std::lower_bound(walls.begin(), walls.end(), 0.9 * wall) - walls.begin());
-  EXPECT_LE(double(thin), 0.005 * double(walls.size()))
+  EXPECT_LE(double(thin), 0.0025 * double(walls.size()))
       << thin << " of " << walls.size() << " samples see a wall under 90% of " << wall
       << " mm; the thinnest " << walls.front();
   // The median sample sees the wall itself, not some fused thicker part:

@@ -1,6 +1,4 @@
-// The printable solid on small fixtures whose answer is known (measured
-// without adaptive meshing, whose larger facets cut a little off curves): a
-// flat sheet
+// The printable solid on small fixtures whose answer is known: a flat sheet
 // (a slab with a rounded rim), two sheets apart (the smaller one removed),
 // a closed box surface (its hollow inside is a closed void, removed), the
 // base plate's box alone; every result closed and facing outward.
@@ -88,7 +86,6 @@ TEST(PrintableSolid, SheetBecomesASlabWithARoundedRim) {
   add_square(in.surfaces, 0, 0, 0, 10);
   in.wall = 1;
   in.detail = 0.1;
-  in.adaptivity = 0;  // the rim's curve as fine as the voxels allow
   const SolidResult r = build(in);
   expect_closed(r.mesh);
   EXPECT_EQ(r.removed_pieces, 0u);
@@ -122,7 +119,6 @@ TEST(PrintableSolid, ClosedVoidInsideTheWallIsFilled) {
   add_cube_surface(in.surfaces, 6);
   in.wall = 1;
   in.detail = 0.1;
-  in.adaptivity = 0;
   const SolidResult r = build(in);
   expect_closed(r.mesh);
   EXPECT_EQ(r.removed_pieces, 1u);
