@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/tools/export/closed_mesh_checks.h"
+
 #include <cmath>
-#include <map>
-#include <utility>
 
 namespace {
 
@@ -39,32 +39,8 @@ void add_cube_surface(TriangleMesh& m, float size) {
                                            first + f[2], first + f[3]});
 }
 
-double volume(const TriangleMesh& m) {
-  double v = 0;
-  for (size_t i = 0; i < m.triangles.size(); i += 3) {
-    const float* a = &m.positions[3 * size_t(m.triangles[i])];
-    const float* b = &m.positions[3 * size_t(m.triangles[i + 1])];
-    const float* c = &m.positions[3 * size_t(m.triangles[i + 2])];
-    v += (double(a[0]) * (double(b[1]) * c[2] - double(b[2]) * c[1]) -
-          double(a[1]) * (double(b[0]) * c[2] - double(b[2]) * c[0]) +
-          double(a[2]) * (double(b[0]) * c[1] - double(b[1]) * c[0])) / 6;
-  }
-  return v;
-}
-
-// Closed and consistently wound: every directed edge once, with its reverse
-// once.
-void expect_closed(const TriangleMesh& m) {
-  std::map<std::pair<uint32_t, uint32_t>, int> edges;
-  for (size_t i = 0; i < m.triangles.size(); i += 3)
-    for (int k = 0; k < 3; ++k) ++edges[{m.triangles[i + k], m.triangles[i + (k + 1) % 3]}];
-  size_t bad = 0;
-  for (const auto& e : edges) {
-    const auto back = edges.find({e.first.second, e.first.first});
-    if (e.second != 1 || back == edges.end() || back->second != 1) ++bad;
-  }
-  EXPECT_EQ(bad, 0u) << "of " << edges.size() << " edges";
-}
+double volume(const TriangleMesh& m) { return closed_mesh_checks::volume(m.positions, m.triangles); }
+void expect_closed(const TriangleMesh& m) { closed_mesh_checks::expect_closed(m.triangles); }
 
 void bounds(const TriangleMesh& m, double lo[3], double hi[3]) {
   for (int a = 0; a < 3; ++a) lo[a] = 1e30, hi[a] = -1e30;
