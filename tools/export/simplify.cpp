@@ -110,7 +110,7 @@ void in_parallel(size_t n, const Fn& fn) {
 
 // Scratch lists of one worker.
 struct Scratch {
-  std::vector<uint32_t> around_a, around_b;
+  std::vector<uint32_t> neighbours_a, neighbours_b;
   std::vector<std::pair<double, uint32_t>> options;
 };
 
@@ -172,26 +172,18 @@ class Simplifier {
     size_t left = dead_.size();
     touched_.assign(q_.size(), 0);
     cheapest_.assign(q_.size(), 0);
-    const unsigned threads =
-        std::max(1u, std::min<unsigned>(kSlabs, std::thread::hardware_concurrency()));
     for (;;) {
       std::fill(touched_.begin(), touched_.end(), 0);
       mark_near_cuts();
-      std::atomic<int> next_slab{0};
       std::atomic<size_t> done{0};
-      auto work = [&] {
+      in_parallel(kSlabs, [&](size_t first, size_t end) {
         Scratch scratch;
-        for (int s; (s = next_slab++) < kSlabs;) {
-          size_t here = 0;
+        size_t here = 0;
+        for (size_t s = first; s < end; ++s)
           for (uint32_t v : slab_vertices_[s])
             if (!near_[v]) here += visit(v, scratch);
-          done += here;
-        }
-      };
-      std::vector<std::thread> pool;
-      for (unsigned i = 1; i < threads; ++i) pool.emplace_back(work);
-      work();
-      for (std::thread& t : pool) t.join();
+        done += here;
+      });
       // The layers along the cuts, in one sweep.
       Scratch scratch;
       for (uint32_t v : near_list_) done += visit(v, scratch);
@@ -251,10 +243,10 @@ class Simplifier {
   // one was made.
   int visit(uint32_t v, Scratch& s) {
     if (touched_[v] || around_.empty(v) || cheapest_[v] > limit_) return 0;
-    neighbours(v, s.around_a);
+    neighbours(v, s.neighbours_a);
     s.options.clear();
     double cheapest = HUGE_VAL;
-    for (uint32_t w : s.around_a) {
+    for (uint32_t w : s.neighbours_a) {
       if (touched_[w]) {
         cheapest = 0;  // not looked at: look again next round
         continue;
@@ -308,13 +300,13 @@ class Simplifier {
 
     // The link condition: a and b share no neighbour but the two across,
     // or the collapse would pinch the surface. (a's neighbours are in
-    // s.around_a already, from the visit.)
-    neighbours(b, s.around_b);
+    // s.neighbours_a already, from the visit.)
+    neighbours(b, s.neighbours_b);
     int common = 0;
-    for (uint32_t w : s.around_a)
-      if (std::find(s.around_b.begin(), s.around_b.end(), w) != s.around_b.end()) ++common;
+    for (uint32_t w : s.neighbours_a)
+      if (std::find(s.neighbours_b.begin(), s.neighbours_b.end(), w) != s.neighbours_b.end()) ++common;
     if (common != 2) return false;
-    if (s.around_a.size() + s.around_b.size() - 4 > kMaxValence) return false;
+    if (s.neighbours_a.size() + s.neighbours_b.size() - 4 > kMaxValence) return false;
     if (around_.size(a) + around_.size(b) - 4 > around_.room(b)) return false;
 
     // The triangles that keep a corner at a, moved to b: none may turn
@@ -346,8 +338,8 @@ class Simplifier {
     own_[b] = q_[b].at(to);
     // b's collapses, and its neighbours' collapses onto it, cost anew.
     cheapest_[b] = 0;
-    neighbours(b, s.around_b);
-    for (uint32_t w : s.around_b) cheapest_[w] = 0;
+    neighbours(b, s.neighbours_b);
+    for (uint32_t w : s.neighbours_b) cheapest_[w] = 0;
     return true;
   }
 
