@@ -31,7 +31,7 @@
 #include "platform/windows/status_bar.h"
 #include "shells/file/shell_file.h"
 #include "shells/gallery_shells.h"
-#include "tools/common/installed_data.h"
+#include "base/installed_data.h"
 
 namespace designer {
 

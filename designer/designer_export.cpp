@@ -14,9 +14,9 @@
 #include "designer/designer_scene.h"
 #include "framework/render/window_size.h"
 #include "gallery/gallery_scene.h"
-#include "shells/file/atomic_file.h"
-#include "tools/common/png_file.h"
-#include "tools/export/export_command.h"
+#include "base/atomic_file.h"
+#include "base/png_file.h"
+#include "export/model/model_job.h"
 
 namespace designer {
 
@@ -25,13 +25,6 @@ namespace {
 bool ends_with_nocase(const std::string& text, const char* suffix) {
   const size_t n = std::strlen(suffix);
   return text.size() > n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
-}
-
-// A size as the command reads it back, to the same double.
-std::string mm_text(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
 }
 
 }  // namespace
@@ -43,50 +36,34 @@ bool export_model(const shell_file::Gallery& gallery, int shell, const std::stri
     error = "no shell is selected";
     return false;
   }
-  // The gallery as the command reads it: a shell file.
-  char temp[] = "/tmp/shell-designer-export-XXXXXX.toml";
-  const int fd = mkstemps(temp, 5);
-  if (fd < 0) {
-    error = "cannot make a temporary file";
+  shell_file::DrawList list = shell_file::to_draw_list(gallery);
+  if (shell >= 0 && !shell_file::select_draws(gallery, gallery.shells[size_t(shell)].name, list, error))
     return false;
-  }
-  close(fd);
-  std::string save_error;
-  if (!shell_file::save_gallery_file(gallery, temp, save_error)) {
-    unlink(temp);
-    error = save_error;
-    return false;
-  }
-  std::vector<const char*> args = {"--gallery", temp, "--textures", textures.c_str()};
-  if (shell >= 0) {
-    args.push_back("--shell");
-    args.push_back(gallery.shells[size_t(shell)].name.c_str());
-  }
+  jobs::JobError job_error;
   // An .stl or .3mf name asks for the solid to print.
-  const std::string sizes[3] = {mm_text(print.height), mm_text(print.wall), mm_text(print.detail)};
   if (ends_with_nocase(output, ".stl") || ends_with_nocase(output, ".3mf")) {
-    args.insert(args.end(), {"--print", "--height", sizes[0].c_str(), "--wall", sizes[1].c_str(),
-                             "--detail", sizes[2].c_str()});
+    shell_export::PrintRequest request;
+    request.list = std::move(list);
+    request.plate = shell < 0;
+    request.options = print;
+    request.output = output;
+    request.name = shell < 0 ? "gallery" : gallery.shells[size_t(shell)].name;
+    shell_export::PrintJob job;
+    shell_export::PrintSummary summary;
+    if (job.plan(request, job_error) && job.run(jobs::Control{}, summary, job_error)) return true;
+    error = job_error.message;
+    return false;
   }
-  args.push_back(output.c_str());
-  // The command's messages are kept to report its one line.
-  char* text = nullptr;
-  size_t text_size = 0;
-  std::FILE* messages = open_memstream(&text, &text_size);
-  std::FILE* quiet = std::fopen("/dev/null", "w");
-  const int status = shell_export::run_export_command(int(args.size()), args.data(),
-                                                      quiet ? quiet : messages, messages);
-  if (quiet) std::fclose(quiet);
-  std::fclose(messages);
-  unlink(temp);
-  std::string said = text ? text : "";
-  free(text);
-  if (status == 0) return true;
-  // The last line is the failure; the command names itself first.
-  while (!said.empty() && said.back() == '\n') said.pop_back();
-  const size_t line = said.rfind('\n');
-  error = line == std::string::npos ? said : said.substr(line + 1);
-  if (error.empty()) error = "the export failed";
+  shell_export::ModelRequest request;
+  request.list = std::move(list);
+  request.with_floor = shell < 0;
+  request.textures = textures;
+  request.output = output;
+  shell_export::ModelJob job;
+  std::vector<std::string> warnings;
+  if (job.plan(std::move(request), job_error) && job.run(jobs::Control{}, warnings, job_error))
+    return true;
+  error = job_error.message;
   return false;
 }
 

@@ -11,7 +11,7 @@
 
 #include "shells/file/shell_file.h"
 #include "shells/gallery_shells.h"
-#include "tools/export/print_job.h"
+#include "export/print/print_job.h"
 
 namespace designer {
 

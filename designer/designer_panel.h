@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "designer/design_document.h"
-#include "tools/export/print_job.h"
+#include "export/print/print_job.h"
 
 namespace designer {
 

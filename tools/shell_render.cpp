@@ -20,8 +20,8 @@
 #include "framework/window/window_lifecycle.h"
 #include "platform/egl/egl_backend.h"
 #include "shells/file/shell_file.h"
-#include "shells/file/atomic_file.h"
-#include "tools/common/png_file.h"
+#include "base/atomic_file.h"
+#include "base/png_file.h"
 
 namespace shell_render {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/common/png_file.h"
+#include "base/png_file.h"
 
 namespace shell_render {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gallery/gallery_start.h"
-#include "tools/common/installed_data.h"
+#include "base/installed_data.h"
 #include "tools/shell_render.h"
 
 int main(int argc, char** argv) {

@@ -10,10 +10,10 @@
 
 #include "shells/gallery_shells.h"
 #include "shells/mesh_output.h"
-#include "shells/file/atomic_file.h"
-#include "tools/export/gallery_model.h"
-#include "tools/export/glb_writer.h"
-#include "tools/export/texture_image.h"
+#include "base/atomic_file.h"
+#include "export/model/gallery_model.h"
+#include "export/model/glb_writer.h"
+#include "export/model/texture_image.h"
 
 namespace {
 

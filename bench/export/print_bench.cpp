@@ -8,8 +8,8 @@
 #include <chrono>
 #include <string>
 
-#include "tools/export/print_job.h"
-#include "tools/export/printable_solid.h"
+#include "export/print/print_job.h"
+#include "export/print/printable_solid.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // same single-precision value.
 #include <cstring>
 
-#include "shells/file/atomic_file.h"
+#include "base/atomic_file.h"
 #include "shells/file/shell_file.h"
 #include "shells/file/shell_file_keys.h"
 

@@ -12,7 +12,7 @@
 #include "framework/render/window_size.h"
 #include "tests/support/gl_double/gl_record.h"
 #include "tests/support/tool_files_reading.h"
-#include "tests/tools/export/solid_measure.h"
+#include "tests/support/solid_measure.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "tests/support/tool_files_reading.h"
 #include "tests/support/x11_driving.h"
 #include "tests/tools/export/export_files.h"
-#include "tests/tools/export/solid_measure.h"
+#include "tests/support/solid_measure.h"
 
 namespace {
 

@@ -2,15 +2,17 @@
 #   cmake -DROOT=<source root> -P check_layers.cmake
 # A file may include headers of its own folder and of the folders its row
 # below allows, never one of a layer above it (demo > designer > tools >
-# gallery > shells > framework > platform subsystems > backend). A header
-# belongs to the deepest folder with a row (shells/file/shell_file.h to
-# shells/file, not shells), so the generators cannot reach the shell-file
-# library through their own folder. X11 and GLX headers are allowed only in
-# platform/x11, EGL headers only in platform/egl, GL and GLU headers nowhere
-# in the platform core; toml++ only in shells/file, OpenVDB only in the
-# printable-solid library (tools/export/printable_solid.cpp), Dear ImGui
-# only in designer. Prints every offending include as FILE: what, and fails
-# when there is one.
+# export/print > export/model > gallery > shells > framework > platform
+# subsystems > backend, with base below shells). A header belongs to the
+# deepest folder with a row (shells/file/shell_file.h to shells/file, not
+# shells), so the generators cannot reach the shell-file library through
+# their own folder. The designer uses the export libraries, never the
+# commands in tools/. X11 and GLX headers are allowed only in platform/x11,
+# EGL headers only in platform/egl, GL and GLU headers nowhere in the
+# platform core; toml++ only in shells/file, OpenVDB and lib3mf only in
+# export/print, TBB only there and in base's parallel loop, Dear ImGui only
+# in designer. Prints every offending include as FILE: what, and fails when
+# there is one.
 cmake_minimum_required(VERSION 3.16)
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source root> -P check_layers.cmake")
@@ -28,15 +30,18 @@ set(rules
   "platform/egl|platform/windows platform/gl platform/gdi platform/image platform/backend"
   "framework/render|platform/image platform/backend"
   "framework/window|framework/render platform/windows platform/gl platform/gdi platform/image platform/backend"
-  "shells|framework/render platform/image platform/backend"
-  "shells/file|shells framework/render platform/image platform/backend"
+  "base|"
+  "shells|base framework/render platform/image platform/backend"
+  "shells/file|shells base framework/render platform/image platform/backend"
   "gallery|shells framework/window framework/render platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "export/model|shells shells/file base framework/render platform/image platform/backend"
+  "export/print|export/model shells shells/file base framework/render platform/image platform/backend"
   "demo|gallery shells shells/file framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend"
-  "designer|tools gallery shells shells/file framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend"
-  "tools|gallery shells shells/file framework/window framework/render platform/egl platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "designer|export/print export/model gallery shells shells/file base framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "tools|export/print export/model gallery shells shells/file base framework/window framework/render platform/egl platform/windows platform/gl platform/gdi platform/image platform/backend"
   "examples|framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend")
 # The folders a project include may name; anything else is unknown.
-set(known_prefixes platform/ framework/ shells gallery demo designer tools examples)
+set(known_prefixes platform/ framework/ base shells gallery export/ demo designer tools examples)
 
 set(failures 0)
 set(checked 0)
@@ -121,9 +126,13 @@ foreach(rule IN LISTS rules)
         if(NOT folder STREQUAL "shells/file")
           set(bad "toml++ header outside shells/file")
         endif()
-      elseif(line MATCHES "#[ \t]*include[ \t]*<openvdb/")
-        if(NOT source STREQUAL "tools/export/printable_solid.cpp")
-          set(bad "OpenVDB header outside the printable-solid library")
+      elseif(line MATCHES "#[ \t]*include[ \t]*<(openvdb/|lib3mf|Model/COM/)")
+        if(NOT folder STREQUAL "export/print")
+          set(bad "OpenVDB or lib3mf header outside export/print")
+        endif()
+      elseif(line MATCHES "#[ \t]*include[ \t]*<(tbb/|oneapi/)")
+        if(NOT folder STREQUAL "export/print" AND NOT source MATCHES "^base/parallel")
+          set(bad "TBB header outside export/print and base's parallel loop")
         endif()
       elseif(line MATCHES "#[ \t]*include[ \t]*<(imgui|backends/imgui)")
         if(NOT folder STREQUAL "designer")

@@ -14,7 +14,7 @@
 #include "shells/gallery_shells.h"
 #include "tests/support/gl_double/gl_record.h"
 #include "tests/shells/shell_stream.h"
-#include "tools/export/gallery_model.h"
+#include "export/model/gallery_model.h"
 
 namespace {
 

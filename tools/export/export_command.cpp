@@ -12,16 +12,13 @@
 #include <vector>
 
 #include "shells/file/shell_file.h"
-#include "shells/file/atomic_file.h"
-#include "gallery/gallery_start.h"
-#include "tools/common/installed_data.h"
-#include "tools/export/gallery_model.h"
-#include "tools/export/glb_writer.h"
-#include "tools/export/obj_writer.h"
-#include "tools/export/print_job.h"
-#include "tools/export/printable_solid.h"
+#include "base/atomic_file.h"
+#include "shells/gallery_shells.h"
+#include "base/installed_data.h"
+#include "export/model/gallery_model.h"
+#include "export/model/model_job.h"
+#include "export/print/print_job.h"
 #include "tools/export/progress_bar.h"
-#include "tools/export/solid_writers.h"
 
 namespace shell_export {
 
@@ -202,35 +199,6 @@ bool parse(int argc, const char* const* argv, Arguments& a, bool& help, bool& ve
   return true;
 }
 
-// The folder part of a path with its slash, to put before a file name ("" for
-// none).
-std::string folder_prefix_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-bool export_model(const Arguments& a, const Model& model, std::string& error) {
-  tool_files::FileBatch batch;
-  if (a.format == Format::glb) {
-    std::vector<uint8_t> glb;
-    if (!write_glb(model, glb, error)) return false;
-    if (!batch.stage(a.output, glb.data(), glb.size(), error)) return false;
-    return batch.commit(error);
-  }
-  // The OBJ last: it is renamed into place only after everything it names.
-  const std::string base = a.output.substr(0, a.output.size() - 4);
-  const std::string mtl_path = base + ".mtl";
-  ObjFiles files;
-  if (!write_obj(model, tool_files::name_of(mtl_path), files, error)) return false;
-  const std::string folder = folder_prefix_of(a.output);
-  for (const auto& image : files.images)
-    if (!batch.stage(folder + image.first, image.second.data(), image.second.size(), error))
-      return false;
-  if (!batch.stage(mtl_path, files.mtl.data(), files.mtl.size(), error)) return false;
-  if (!batch.stage(a.output, files.obj.data(), files.obj.size(), error)) return false;
-  return batch.commit(error);
-}
-
 // Blocks the signals that end the program from the keyboard or the session
 // while the files are written and renamed, so an interruption comes after
 // the last rename, never halfway through (the batch itself removes its
@@ -249,61 +217,49 @@ class SignalsHeld {
   sigset_t old_;
 };
 
-// Builds the solid, writes it, and tells what it made on `out`. Returns the
-// exit status.
+// The name a solid carries in its file: one draw by its name, a named shell
+// by its own, or the whole gallery.
+std::string solid_name(const Arguments& a, const shell_file::Gallery& gallery,
+                       const shell_file::DrawList& list) {
+  if (a.have_shell && list.draws.size() == 1) return draw_name(list.sources[0], list.draws[0].draw);
+  if (a.have_shell && !list.sources.empty()) return gallery.shells[size_t(list.sources[0].shell)].name;
+  return "gallery";
+}
+
+// Plans and runs the print job under a progress bar, and tells what it made
+// on `out`. Returns the exit status.
 int print_solid(const Arguments& a, const shell_file::Gallery& gallery,
                 const shell_file::DrawList& list, std::FILE* out, std::FILE* err) {
-  std::string error;
-  const PrintOptions& o = a.print_options;
-  printable_solid::SolidInput input = print_input(list, !a.have_shell, o);
-  if (!check_print_size(input, error)) {
-    std::fprintf(err, "shell-export: %s\n", error.c_str());
+  PrintRequest request;
+  request.list = list;
+  request.plate = !a.have_shell;
+  request.options = a.print_options;
+  request.output = a.output;
+  request.name = solid_name(a, gallery, list);
+  PrintJob job;
+  jobs::JobError error;
+  if (!job.plan(request, error)) {
+    std::fprintf(err, "shell-export: %s\n", error.message.c_str());
     return 2;
   }
-  ProgressBar bar(err, 4);
-  printable_solid::SolidResult solid;
-  const bool built = printable_solid::build_solid(input, solid, error, [&](printable_solid::Stage s) {
-    switch (s) {
-      case printable_solid::Stage::distance_field: bar.step(0, "distance field"); break;
-      case printable_solid::Stage::meshing: bar.step(1, "meshing"); break;
-      case printable_solid::Stage::cleaning: bar.step(2, "cleaning"); break;
-    }
-  });
-  input = printable_solid::SolidInput();
-  if (!built) {
-    bar.finish();
-    std::fprintf(err, "shell-export: %s\n", error.c_str());
-    return 1;
-  }
-  place_on_bed(solid.mesh, o.height);
-  bar.step(3, "writing");
-  // One draw by its name, a named shell by its own, or the whole gallery.
-  std::string name = "gallery";
-  if (a.have_shell && list.draws.size() == 1)
-    name = draw_name(list.sources[0], list.draws[0].draw);
-  else if (a.have_shell && !list.sources.empty())
-    name = gallery.shells[size_t(list.sources[0].shell)].name;
-  std::vector<uint8_t> bytes;
-  bool written;
-  if (a.format == Format::stl) {
-    write_stl(solid.mesh, "shell-export " + name + ", millimetres", bytes);
-    written = true;
-  } else {
-    written = write_3mf(solid.mesh, name, bytes, error);
-  }
-  if (written) {
+  PrintSummary summary;
+  bool done;
+  {
+    ProgressBar bar(err);
+    jobs::Control control;
+    control.progress = [&](const char* stage, double fraction) { bar.show(stage, fraction); };
     SignalsHeld held;
-    tool_files::FileBatch batch;
-    written = batch.stage(a.output, bytes.data(), bytes.size(), error) && batch.commit(error);
+    done = job.run(control, summary, error);
+    bar.finish();
   }
-  bar.finish();
-  if (!written) {
-    std::fprintf(err, "shell-export: %s\n", error.c_str());
+  if (!done) {
+    std::fprintf(err, "shell-export: %s\n", error.message.c_str());
     return 1;
   }
+  const PrintOptions& o = a.print_options;
   std::fprintf(out, "%s: %s, %zu triangles, %g mm at its largest, wall %g mm; %zu piece%s removed\n",
-               a.output.c_str(), name.c_str(), solid.mesh.triangle_count(), o.height, o.wall,
-               solid.removed_pieces, solid.removed_pieces == 1 ? "" : "s");
+               a.output.c_str(), request.name.c_str(), summary.triangles, o.height, o.wall,
+               summary.removed_pieces, summary.removed_pieces == 1 ? "" : "s");
   return 0;
 }
 
@@ -313,7 +269,7 @@ void choose_texture_folder(Arguments& a, std::FILE* err) {
   if (a.textures_given) return;
   std::string note;
   std::vector<const char*> files;
-  for (const gallery::GalleryTexture& t : gallery::kGalleryTextures) files.push_back(t.file);
+  for (const shells::GalleryTexture& t : shells::kGalleryTextures) files.push_back(t.file);
   a.textures = tool_files::default_texture_folder(files, &note);
   if (!note.empty()) std::fprintf(err, "shell-export: %s\n", note.c_str());
 }
@@ -350,12 +306,23 @@ int run_export_command(int argc, const char* const* argv, std::FILE* out, std::F
   }
   if (a.print) return print_solid(a, gallery, list, out, err);
   choose_texture_folder(a, err);
+  ModelRequest request;
+  request.list = std::move(list);
+  request.with_floor = !a.have_shell;
+  request.textures = a.textures;
+  request.output = a.output;
+  ModelJob job;
+  jobs::JobError job_error;
   std::vector<std::string> warnings;
-  const Model model = build_model(list, !a.have_shell, a.textures, warnings);
+  bool done = job.plan(std::move(request), job_error);
+  if (done) {
+    SignalsHeld held;
+    done = job.run(jobs::Control{}, warnings, job_error);
+  }
   for (const std::string& w : warnings) std::fprintf(err, "shell-export: warning: %s\n", w.c_str());
-  if (!export_model(a, model, error)) {
-    std::fprintf(err, "shell-export: %s\n", error.c_str());
-    return 1;
+  if (!done) {
+    std::fprintf(err, "shell-export: %s\n", job_error.message.c_str());
+    return job_error.kind == jobs::JobError::Kind::bad_option ? 2 : 1;
   }
   return 0;
 }

@@ -1,28 +1,36 @@
-// A progress bar of named steps on a terminal: one line, redrawn in place as
-// each step begins, ended by a newline. On anything but a terminal (a file,
-// a pipe, a test) it writes nothing.
+// A progress bar on a terminal: one line, redrawn in place with the stage
+// and the fraction done (at most a few times a second), ended by a newline.
+// On anything but a terminal (a file, a pipe, a test) it writes nothing.
 #pragma once
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace shell_export {
 
 class ProgressBar {
  public:
-  ProgressBar(std::FILE* stream, int steps)
-      : stream_(stream), steps_(steps), shown_(isatty(fileno(stream)) == 1) {}
+  explicit ProgressBar(std::FILE* stream)
+      : stream_(stream), shown_(isatty(fileno(stream)) == 1) {}
   ~ProgressBar() { finish(); }
 
-  // Step `index` (0-based) begins.
-  void step(int index, const char* name) {
+  // The job is in `stage`, `fraction` (0 to 1) of the whole done.
+  void show(const char* stage, double fraction) {
     if (!shown_) return;
-    const int width = 24, filled = steps_ > 0 ? width * index / steps_ : 0;
+    const auto now = std::chrono::steady_clock::now();
+    const bool new_stage = stage_ != stage;
+    if (started_ && !new_stage && now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    stage_ = stage;
+    const int width = 24;
+    const int filled = fraction <= 0 ? 0 : fraction >= 1 ? width : int(width * fraction);
     std::string bar(size_t(filled), '#');
     bar.append(size_t(width - filled), '.');
-    std::fprintf(stream_, "\r[%s] %d/%d %-16s", bar.c_str(), index + 1, steps_, name);
+    std::fprintf(stream_, "\r[%s] %3d%% %-16s", bar.c_str(), int(100 * fraction + 0.5), stage);
     std::fflush(stream_);
     started_ = true;
   }
@@ -36,9 +44,10 @@ class ProgressBar {
 
  private:
   std::FILE* stream_;
-  int steps_;
   bool shown_;
   bool started_ = false;
+  std::string stage_;
+  std::chrono::steady_clock::time_point last_{};
 };
 
 }  // namespace shell_export

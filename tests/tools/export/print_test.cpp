@@ -17,7 +17,7 @@
 
 #include "shells/gallery_shells.h"
 #include "tests/tools/export/export_files.h"
-#include "tests/tools/export/solid_measure.h"
+#include "tests/support/solid_measure.h"
 
 namespace {
 
