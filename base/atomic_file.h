@@ -1,8 +1,12 @@
 // Output files written atomically, one or several at once: each file's bytes
-// go to a temporary file in the destination's own folder, get the usual mode
-// of a new file and reach the disk; only when every file has been written
-// completely do the temporary files take their final names. A failure before
-// that removes the temporary files and leaves every existing file as it was.
+// go to a temporary file in the destination's own folder (".NAME.part-PID-…"),
+// get the usual mode of a new file and reach the disk; only when every file
+// has been written completely do the temporary files take their final names,
+// and then the folders' entries reach the disk too. A failure before that
+// removes the temporary files and leaves every existing file as it was. A
+// temporary file left by a process killed outright is removed by the next
+// write to its folder. Signals are the caller's: a program blocks them while
+// it writes (base/signals.h) so that a batch is never cut between renames.
 #pragma once
 
 #include <cstddef>

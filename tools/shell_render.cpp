@@ -229,7 +229,7 @@ bool parse_arguments(int argc, const char* const* argv, Options* options, std::s
   return true;
 }
 
-int render(const Options& options) {
+int render(const Options& options, const jobs::Cancel* cancel) {
   // The shells, read before the working directory changes: a shell file's
   // problem is one line, FILE:LINE:COLUMN: what is wrong.
   shell_file::Gallery shells_to_draw;
@@ -303,6 +303,11 @@ int render(const Options& options) {
     return 1;
   }
 
+  // A signal that arrived while drawing: nothing is written.
+  if (cancel && cancel->requested()) {
+    say("interrupted: nothing written");
+    return 1;
+  }
   if (!write_png_atomically(output, width, height, rgb, &why)) {
     say("cannot write '" + options.output + "': " + why);
     return 1;

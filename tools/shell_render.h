@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/job.h"
 #include "base/png_file.h"
 
 namespace shell_render {
@@ -42,7 +43,8 @@ bool parse_arguments(int argc, const char* const* argv, Options* options, std::s
 // the file was written). The output is replaced atomically: on failure no
 // file is left behind and an older one stays as it was. Changes the working
 // directory to the texture folder. Once per process: the window framework
-// opens its window only once.
-int render(const Options& options);
+// opens its window only once. A `cancel` requested before the picture is
+// written (a signal, in the program) leaves no file and answers 1.
+int render(const Options& options, const jobs::Cancel* cancel = nullptr);
 
 }  // namespace shell_render

@@ -11,9 +11,15 @@
 
 #include "gallery/gallery_start.h"
 #include "base/installed_data.h"
+#include "base/signals.h"
 #include "tools/shell_render.h"
 
 int main(int argc, char** argv) {
+  // Before any thread exists (the software renderer starts its own): a
+  // signal becomes a cancel, seen before the picture is written.
+  signals::block_termination_signals();
+  jobs::Cancel cancel;
+  signals::SignalWatch watch([&](int) { cancel.request(); });
   shell_render::Options options;
   std::string error;
   if (!shell_render::parse_arguments(argc, argv, &options, &error)) {
@@ -39,7 +45,8 @@ int main(int argc, char** argv) {
   // instead of killing the process half way.
   signal(SIGXFSZ, SIG_IGN);
   try {
-    return shell_render::render(options);
+    const int status = shell_render::render(options, &cancel);
+    return watch.received() && status != 0 ? signals::exit_status_for(watch.received()) : status;
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "shell-render: not enough memory for a %dx%d picture\n", options.width,
                  options.height);

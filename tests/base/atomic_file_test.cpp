@@ -6,12 +6,17 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -137,6 +142,61 @@ TEST_F(AtomicFiles, FilesGetTheUsualModeForNewFiles) {
       EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << name << " umask " << std::oct << mask;
     }
   }
+}
+
+// A temporary file is named after its file and its process; one left by a
+// process that no longer runs (killed outright, before it could remove it)
+// is removed by the next write to the folder, while one of a running process
+// and other hidden files stay.
+TEST_F(AtomicFiles, NextWriteRemovesPartsOfProcessesThatAreGone) {
+  // A pid that runs no process: a child that has been waited for.
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string stale = ".model.obj.part-" + std::to_string(gone) + "-0-77";
+  const std::string live = ".model.mtl.part-" + std::to_string(getppid()) + "-3-12";
+  put(stale, "half");
+  put(live, "someone else's");
+  put(".hidden", "kept");
+  std::string error;
+  {
+    tool_files::FileBatch batch;
+    ASSERT_TRUE(batch.stage(path("other.png"), "p", 1, error)) << error;
+    // The batch's own temporary file, while staged, names this process.
+    bool own = false;
+    for (const std::string& name : listing())
+      own |= name.rfind(".other.png.part-" + std::to_string(getpid()) + "-", 0) == 0;
+    EXPECT_TRUE(own);
+    ASSERT_TRUE(batch.commit(error)) << error;
+  }
+  EXPECT_EQ(listing(), (std::vector<std::string>{".hidden", live, "other.png"}));
+}
+
+// The umask is read by the kernel, never changed: another thread creating a
+// file meanwhile gets the mode the umask gives it.
+TEST_F(AtomicFiles, UmaskIsNeverChanged) {
+  const mode_t saved = ::umask(027);
+  std::atomic<bool> stop{false};
+  std::atomic<int> changed{0};
+  std::thread watcher([&] {
+    while (!stop.load()) {
+      // Reading the umask on Linux without changing it: /proc/self/status.
+      std::ifstream status("/proc/self/status");
+      std::string line;
+      while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0 && line.find("0027") == std::string::npos) ++changed;
+    }
+  });
+  std::string error;
+  for (int i = 0; i < 200; ++i) {
+    tool_files::FileBatch batch;
+    ASSERT_TRUE(batch.stage(path("f.txt"), "x", 1, error) && batch.commit(error)) << error;
+  }
+  stop = true;
+  watcher.join();
+  ::umask(saved);
+  EXPECT_EQ(changed.load(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "tools/export/export_command.h"
 
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -199,24 +198,6 @@ bool parse(int argc, const char* const* argv, Arguments& a, bool& help, bool& ve
   return true;
 }
 
-// Blocks the signals that end the program from the keyboard or the session
-// while the files are written and renamed, so an interruption comes after
-// the last rename, never halfway through (the batch itself removes its
-// temporary files on any failure it sees).
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, s);
-    sigprocmask(SIG_BLOCK, &set, &old_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-
- private:
-  sigset_t old_;
-};
-
 // The name a solid carries in its file: one draw by its name, a named shell
 // by its own, or the whole gallery.
 std::string solid_name(const Arguments& a, const shell_file::Gallery& gallery,
@@ -229,7 +210,8 @@ std::string solid_name(const Arguments& a, const shell_file::Gallery& gallery,
 // Plans and runs the print job under a progress bar, and tells what it made
 // on `out`. Returns the exit status.
 int print_solid(const Arguments& a, const shell_file::Gallery& gallery,
-                const shell_file::DrawList& list, std::FILE* out, std::FILE* err) {
+                const shell_file::DrawList& list, std::FILE* out, std::FILE* err,
+                const jobs::Cancel* cancel) {
   PrintRequest request;
   request.list = list;
   request.plate = !a.have_shell;
@@ -248,7 +230,7 @@ int print_solid(const Arguments& a, const shell_file::Gallery& gallery,
     ProgressBar bar(err);
     jobs::Control control;
     control.progress = [&](const char* stage, double fraction) { bar.show(stage, fraction); };
-    SignalsHeld held;
+    control.cancel = cancel;
     done = job.run(control, summary, error);
     bar.finish();
   }
@@ -276,7 +258,8 @@ void choose_texture_folder(Arguments& a, std::FILE* err) {
 
 }  // namespace
 
-int run_export_command(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+int run_export_command(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
+                       const jobs::Cancel* cancel) {
   Arguments a;
   bool help = false, version = false;
   std::string error;
@@ -304,7 +287,7 @@ int run_export_command(int argc, const char* const* argv, std::FILE* out, std::F
     std::fprintf(err, "shell-export: --shell %s\n", error.c_str());
     return 2;
   }
-  if (a.print) return print_solid(a, gallery, list, out, err);
+  if (a.print) return print_solid(a, gallery, list, out, err, cancel);
   choose_texture_folder(a, err);
   ModelRequest request;
   request.list = std::move(list);
@@ -316,8 +299,9 @@ int run_export_command(int argc, const char* const* argv, std::FILE* out, std::F
   std::vector<std::string> warnings;
   bool done = job.plan(std::move(request), job_error);
   if (done) {
-    SignalsHeld held;
-    done = job.run(jobs::Control{}, warnings, job_error);
+    jobs::Control control;
+    control.cancel = cancel;
+    done = job.run(control, warnings, job_error);
   }
   for (const std::string& w : warnings) std::fprintf(err, "shell-export: warning: %s\n", w.c_str());
   if (!done) {

@@ -2,7 +2,15 @@
 // its files: the Khronos glTF validator and assimp.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -18,6 +26,7 @@ namespace {
 using export_files::quoted;
 using export_files::Result;
 using export_files::TempFolder;
+namespace fs = std::filesystem;
 
 const std::string EXPORTER = SHELL_EXPORT_EXE;
 
@@ -139,6 +148,77 @@ TEST(ShellExport, ExportCutShortKeepsTheOlderFiles) {
     for (const std::string& name : before)
       EXPECT_EQ(tool_files_reading::read_text(dir / name), "older " + name);
   }
+}
+
+// Ctrl+C at any moment of an OBJ export (a set of files: the .obj, its
+// .mtl and the textures) leaves either every older file as it was or every
+// new file whole, and no temporary file; a signal that stops the export
+// gives the status a shell reports for it (130).
+TEST(ShellExport, InterruptedObjLeavesTheOlderSetOrTheNewOneWhole) {
+  TempFolder reference, dir;
+  // The new set, written without interruption; the older set is another
+  // shell's, so that every file differs from its new version.
+  ASSERT_EQ(export_to("--textures " + assets() + " " + quoted(reference / "s.obj"), reference).status, 0);
+  const std::string older_export = "--textures " + assets() + " --shell 3 " + quoted(dir / "s.obj");
+  int stopped = 0;
+  for (int delay_ms : {20, 100, 200, 350, 500, 700}) {
+    SCOPED_TRACE("SIGINT after " + std::to_string(delay_ms) + " ms");
+    for (const std::string& name : dir.listing()) fs::remove(dir / name);
+    ASSERT_EQ(export_to(older_export, dir).status, 0);
+    std::map<std::string, std::string> older;
+    for (const std::string& name : dir.listing()) older[name] = export_files::read_text(dir / name);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      execl(EXPORTER.c_str(), EXPORTER.c_str(), "--textures", ASSETS_DIR,
+            (dir / "s.obj").c_str(), (char*)nullptr);
+      _exit(127);
+    }
+    usleep(useconds_t(delay_ms) * 1000);
+    kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::vector<std::string> names = dir.listing();
+    for (const std::string& name : names) EXPECT_EQ(name.find(".part-"), std::string::npos) << name;
+    // Ended by the signal itself only before its main blocked it, when
+    // nothing can have been written.
+    const bool killed_early = WIFSIGNALED(status) && WTERMSIG(status) == SIGINT;
+    ASSERT_TRUE(killed_early || WIFEXITED(status));
+    if (killed_early || WEXITSTATUS(status) == 130) {
+      ++stopped;
+      for (const auto& [name, text] : older) EXPECT_EQ(export_files::read_text(dir / name), text) << name;
+    } else {
+      ASSERT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(names, reference.listing());
+      for (const std::string& name : reference.listing())
+        EXPECT_TRUE(export_files::read_text(dir / name) == export_files::read_text(reference / name))
+            << name;
+    }
+  }
+  // The early signals land before the files are written.
+  EXPECT_GT(stopped, 0);
+}
+
+// A temporary file left by an export killed outright (named after its file
+// and its process) is removed by the next export into that folder.
+TEST(ShellExport, NextExportRemovesWhatAKilledOneLeft) {
+  TempFolder dir;
+  // A process that dies the way kill -9 ends one, its temporary file
+  // staged: the name the writer gives, with that process's id.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::ofstream(dir / (".s.glb.part-" + std::to_string(getpid()) + "-0-1")) << "half";
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(dir.listing().size(), 1u);
+  ASSERT_EQ(export_to("--textures " + assets() + " " + quoted(dir / "s.glb"), dir).status, 0);
+  EXPECT_EQ(dir.listing(), std::vector<std::string>{"s.glb"});
 }
 
 TEST(ShellExport, MissingTextureWarnsAndLeavesItsMaterialPlain) {
