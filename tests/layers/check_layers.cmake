@@ -5,11 +5,12 @@
 # gallery > shells > framework > platform subsystems > backend). A header
 # belongs to the deepest folder with a row (shells/file/shell_file.h to
 # shells/file, not shells), so the generators cannot reach the shell-file
-# library through their own folder. X11 and GLX headers are allowed only in
-# platform/x11, EGL headers only in platform/egl, GL and GLU headers nowhere
-# in the platform core; toml++ only in shells/file, OpenVDB only in the
-# printable-solid library (tools/export/printable_solid.cpp), Dear ImGui
-# only in designer. Prints every offending include as FILE: what, and fails
+# library through their own folder. The pattern engine (shells/pattern) is
+# plain C++: it includes no other folder of the project and no GL header.
+# X11 and GLX headers are allowed only in platform/x11, EGL headers only in
+# platform/egl, GL and GLU headers nowhere in the platform core; toml++ only
+# in shells/file, OpenVDB only in the printable-solid library
+# (tools/export/printable_solid.cpp), Dear ImGui only in designer. Prints every offending include as FILE: what, and fails
 # when there is one.
 cmake_minimum_required(VERSION 3.16)
 if(NOT ROOT)
@@ -28,12 +29,13 @@ set(rules
   "platform/egl|platform/windows platform/gl platform/gdi platform/image platform/backend"
   "framework/render|platform/image platform/backend"
   "framework/window|framework/render platform/windows platform/gl platform/gdi platform/image platform/backend"
-  "shells|framework/render platform/image platform/backend"
-  "shells/file|shells framework/render platform/image platform/backend"
-  "gallery|shells framework/window framework/render platform/windows platform/gl platform/gdi platform/image platform/backend"
-  "demo|gallery shells shells/file framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend"
-  "designer|tools gallery shells shells/file framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend"
-  "tools|gallery shells shells/file framework/window framework/render platform/egl platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "shells/pattern|"
+  "shells|shells/pattern framework/render platform/image platform/backend"
+  "shells/file|shells shells/pattern framework/render platform/image platform/backend"
+  "gallery|shells shells/pattern framework/window framework/render platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "demo|gallery shells shells/file shells/pattern framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "designer|tools gallery shells shells/file shells/pattern framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "tools|gallery shells shells/file shells/pattern framework/window framework/render platform/egl platform/windows platform/gl platform/gdi platform/image platform/backend"
   "examples|framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend")
 # The folders a project include may name; anything else is unknown.
 set(known_prefixes platform/ framework/ shells gallery demo designer tools examples)
@@ -132,6 +134,8 @@ foreach(rule IN LISTS rules)
       elseif(line MATCHES "#[ \t]*include[ \t]*<GL/")
         if(folder MATCHES "^platform/" AND NOT folder STREQUAL "platform/x11" AND NOT folder STREQUAL "platform/egl")
           set(bad "GL header in the platform core")
+        elseif(folder STREQUAL "shells/pattern")
+          set(bad "GL header in the pattern engine")
         endif()
       endif()
       if(bad)
