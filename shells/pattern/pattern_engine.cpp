@@ -173,6 +173,8 @@ void Lip::step(int count) {
         step_waves(parameters_, n, current_[0], current_[1], current_[2], s, next_[0], next_[1],
                    next_[2]);
         break;
+      default:
+        return;
     }
     for (int k = 0; k < substances_; ++k) std::swap(current_[k], next_[k]);
   }

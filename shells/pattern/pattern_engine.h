@@ -33,8 +33,10 @@ namespace shell_pattern {
 
 class Lip {
  public:
-  // A ring of `cells` cells (at least 1): every substance at its model's
-  // initial level, every source density 1.
+  // A ring of `cells` cells (fewer than 1 are taken as 1): every substance
+  // at its model's initial level, every source density 1. The parameters
+  // are used as they are (run_pattern checks them first); a lip of a model
+  // that does not exist does not change when stepped.
   Lip(const Parameters& parameters, int cells);
   Lip(const Lip&) = delete;
   Lip& operator=(const Lip&) = delete;
@@ -92,10 +94,12 @@ struct Settings {
 // The defaults of a model: its parameters' defaults and its steps per row.
 Settings default_settings(Model model);
 
-// Caps. The work of a run is cells * rows * steps_per_row cell-steps; the
-// cap keeps a run of the slowest model under about a second on one core of
-// a present-day machine (bench/pattern/pattern_bench measures the rate).
-// The picture is capped at 16 million values (64 MB of floats).
+// Caps. The work of a run is cells * rows * steps_per_row cell-steps. The
+// slowest model steps about 225 million cells a second on one core of the
+// machine the benchmark ran on (bench/pattern/pattern_bench, BM_CappedRun),
+// so a run at the cap takes about 0.7 s there: under a second with room for
+// a slower machine. The picture is capped at 16 million values (64 MB of
+// floats).
 inline constexpr std::int64_t kMaxWork = 150'000'000;
 inline constexpr std::int64_t kMaxValues = 16 * 1024 * 1024;
 inline constexpr int kMaxCells = 65536;
