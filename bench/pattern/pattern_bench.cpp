@@ -70,7 +70,8 @@ void run(benchmark::State& state, const shell_pattern::Settings& s) {
     }
     benchmark::DoNotOptimize(pattern.values.data());
   }
-  state.SetItemsProcessed(state.iterations() * shell_pattern::run_work(s.cells, s.rows, s.steps_per_row));
+  state.SetItemsProcessed(state.iterations() *
+                          shell_pattern::run_work(s.cells, s.rows, s.steps_per_row));
 }
 
 void BM_OlivaRun(benchmark::State& state) {
@@ -90,10 +91,18 @@ void BM_CappedRun(benchmark::State& state, Model model) {
   s.rows = int(shell_pattern::kMaxWork / (std::int64_t(s.cells) * s.steps_per_row));
   run(state, s);
 }
-BENCHMARK_CAPTURE(BM_CappedRun, activator_inhibitor, Model::activator_inhibitor)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_CappedRun, activator_substrate, Model::activator_substrate)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_CappedRun, hormone, Model::hormone)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_CappedRun, two_inhibitors, Model::two_inhibitors)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_CappedRun, activator_inhibitor, Model::activator_inhibitor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_CappedRun, activator_substrate, Model::activator_substrate)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_CappedRun, hormone, Model::hormone)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_CappedRun, two_inhibitors, Model::two_inhibitors)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -24,8 +24,8 @@ void step_inhibitor(const Parameters& p, int n, const double* __restrict a,
                     const double* __restrict b, const double* __restrict s, double* __restrict na,
                     double* __restrict nb) {
   using namespace inhibitor_model;
-  const double da = p[DA], ra = p[RA], ba = p[BA], sa = p[SA], db = p[DB], rb = p[RB],
-               bb = p[BB], dt = p[DT];
+  const double da = p[DA], ra = p[RA], ba = p[BA], sa = p[SA], db = p[DB], rb = p[RB], bb = p[BB],
+               dt = p[DT];
   for (int i = 0; i < n; ++i) {
     const double ai = a[i], bi = b[i], si = s[i];
     const double lap_a = a[i - 1] + a[i + 1] - 2 * ai;
@@ -42,8 +42,8 @@ void step_substrate(const Parameters& p, int n, const double* __restrict a,
                     const double* __restrict b, const double* __restrict s, double* __restrict na,
                     double* __restrict nb) {
   using namespace substrate_model;
-  const double da = p[DA], ra = p[RA], ba = p[BA], sa = p[SA], db = p[DB], rb = p[RB],
-               bb = p[BB], dt = p[DT];
+  const double da = p[DA], ra = p[RA], ba = p[BA], sa = p[SA], db = p[DB], rb = p[RB], bb = p[BB],
+               dt = p[DT];
   for (int i = 0; i < n; ++i) {
     const double ai = a[i], bi = b[i], si = s[i];
     const double lap_a = a[i - 1] + a[i + 1] - 2 * ai;
@@ -61,8 +61,7 @@ void step_hormone(const Parameters& p, double rbc, int n, const double* __restri
                   const double* __restrict b, const double* __restrict s, double* __restrict na,
                   double* __restrict nb) {
   using namespace hormone_model;
-  const double da = p[DA], ra = p[RA], ba = p[BA], sa = p[SA], db = p[DB], sb = p[SB],
-               dt = p[DT];
+  const double da = p[DA], ra = p[RA], ba = p[BA], sa = p[SA], db = p[DB], sb = p[SB], dt = p[DT];
   for (int i = 0; i < n; ++i) {
     const double ai = a[i], bi = b[i], si = s[i];
     const double lap_a = a[i - 1] + a[i + 1] - 2 * ai;
@@ -75,13 +74,12 @@ void step_hormone(const Parameters& p, double rbc, int n, const double* __restri
   }
 }
 
-void step_waves(const Parameters& p, int n, const double* __restrict a,
-                const double* __restrict b, const double* __restrict c,
-                const double* __restrict s, double* __restrict na, double* __restrict nb,
-                double* __restrict nc) {
+void step_waves(const Parameters& p, int n, const double* __restrict a, const double* __restrict b,
+                const double* __restrict c, const double* __restrict s, double* __restrict na,
+                double* __restrict nb, double* __restrict nc) {
   using namespace waves_model;
-  const double da = p[DA], ra = p[RA], ba = p[BA], sa = p[SA], sb = p[SB], db = p[DB],
-               rb = p[RB], sc = p[SC], dc = p[DC], rc = p[RC], dt = p[DT];
+  const double da = p[DA], ra = p[RA], ba = p[BA], sa = p[SA], sb = p[SB], db = p[DB], rb = p[RB],
+               sc = p[SC], dc = p[DC], rc = p[RC], dt = p[DT];
   for (int i = 0; i < n; ++i) {
     const double ai = a[i], bi = b[i], ci = c[i], si = s[i];
     const double lap_a = a[i - 1] + a[i + 1] - 2 * ai;

@@ -72,8 +72,11 @@ class Lip {
   double* source_;
 };
 
+// The start of a run. The seed's numbers are drawn cell by cell, in order:
+// u_i for the cell's source density, then, for a random start, v_i for its
+// activator.
 enum class Start {
-  random,  // every cell's activator raised by a random amount up to noise * trigger
+  random,  // cell i's activator raised by noise * trigger * v_i
   cells,   // the activator at the model's trigger level in the listed cells
 };
 
@@ -115,7 +118,9 @@ struct Pattern {
   int rows = 0;
   std::vector<float> values;  // rows * cells, row after row
 
-  float at(int row, int cell) const { return values[std::size_t(row) * std::size_t(cells) + std::size_t(cell)]; }
+  float at(int row, int cell) const {
+    return values[std::size_t(row) * std::size_t(cells) + std::size_t(cell)];
+  }
 };
 
 struct PatternError {

@@ -80,10 +80,10 @@ constexpr ModelInfo info(Model model, const char* key, const char* title,
 
 constexpr ModelInfo kInfos[] = {
     info(Model::activator_inhibitor, "activator_inhibitor",
-         "Activator and inhibitor, with saturation", kInhibitorParameters, kInhibitorSubstances,
-         2, 12, 0.1),
-    info(Model::activator_substrate, "activator_substrate",
-         "Activator and a substrate it uses up", kSubstrateParameters, kSubstrateSubstances, 1, 10, 0.5),
+         "Activator and inhibitor, with saturation", kInhibitorParameters, kInhibitorSubstances, 2,
+         12, 0.1),
+    info(Model::activator_substrate, "activator_substrate", "Activator and a substrate it uses up",
+         kSubstrateParameters, kSubstrateSubstances, 1, 10, 0.5),
     info(Model::hormone, "hormone", "Activator, inhibitor and a global hormone (Oliva porphyria)",
          kHormoneParameters, kHormoneSubstances, 1, 12, 0.5),
     info(Model::two_inhibitors, "two_inhibitors",
@@ -100,7 +100,8 @@ template <std::size_t N>
 constexpr bool named(const ParameterInfo (&table)[N], int index, const char* name) {
   return index < int(N) && same(table[index].name, name);
 }
-static_assert(sizeof kInhibitorParameters / sizeof *kInhibitorParameters == inhibitor_model::kCount &&
+static_assert(sizeof kInhibitorParameters / sizeof *kInhibitorParameters ==
+                  inhibitor_model::kCount &&
               named(kInhibitorParameters, inhibitor_model::DA, "DA") &&
               named(kInhibitorParameters, inhibitor_model::RA, "RA") &&
               named(kInhibitorParameters, inhibitor_model::BA, "BA") &&
@@ -109,7 +110,8 @@ static_assert(sizeof kInhibitorParameters / sizeof *kInhibitorParameters == inhi
               named(kInhibitorParameters, inhibitor_model::RB, "RB") &&
               named(kInhibitorParameters, inhibitor_model::BB, "BB") &&
               named(kInhibitorParameters, inhibitor_model::DT, "DT"));
-static_assert(sizeof kSubstrateParameters / sizeof *kSubstrateParameters == substrate_model::kCount &&
+static_assert(sizeof kSubstrateParameters / sizeof *kSubstrateParameters ==
+                  substrate_model::kCount &&
               named(kSubstrateParameters, substrate_model::DA, "DA") &&
               named(kSubstrateParameters, substrate_model::RA, "RA") &&
               named(kSubstrateParameters, substrate_model::BA, "BA") &&
@@ -140,7 +142,8 @@ static_assert(sizeof kWavesParameters / sizeof *kWavesParameters == waves_model:
               named(kWavesParameters, waves_model::DC, "DC") &&
               named(kWavesParameters, waves_model::RC, "RC") &&
               named(kWavesParameters, waves_model::DT, "DT"));
-static_assert(inhibitor_model::kCount <= kMaxParameters && substrate_model::kCount <= kMaxParameters &&
+static_assert(inhibitor_model::kCount <= kMaxParameters &&
+              substrate_model::kCount <= kMaxParameters &&
               hormone_model::kCount <= kMaxParameters && waves_model::kCount <= kMaxParameters);
 
 }  // namespace

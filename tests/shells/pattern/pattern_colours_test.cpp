@@ -1,10 +1,10 @@
 // Colour ramps over a pattern's values.
+#include "shells/pattern/pattern_colours.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "shells/pattern/pattern_colours.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ TEST(PatternColours, ParsesOnlyHashAndSixHexDigits) {
   EXPECT_EQ(c.r, 0x0a);
   EXPECT_EQ(c.g, 0x7f);
   EXPECT_EQ(c.b, 0xfe);
-  for (const char* bad : {"", "#", "0a7ffe", "#0a7ff", "#0a7ffe0", "#0a7ffg", " #0a7ffe", "#-a7ffe"})
+  for (const char* bad :
+       {"", "#", "0a7ffe", "#0a7ff", "#0a7ffe0", "#0a7ffg", " #0a7ffe", "#-a7ffe"})
     EXPECT_FALSE(shell_pattern::parse_colour(bad, c)) << '"' << bad << '"';
 }
 
@@ -50,6 +51,7 @@ TEST(PatternColours, ValuesMapAlongTheRamp) {
   p.rows = 1;
   p.values = {2, 4, 3, 3.5f, 1, 6, 2.5f};  // range 2..4 given; 1 and 6 outside it
   const std::vector<std::uint8_t> rgb = shell_pattern::colour_pattern(p, ramp, 2, 4);
+  // clang-format off
   const std::vector<std::uint8_t> want = {
       0,   0,   0,    // low end: first stop
       255, 255, 255,  // high end: last stop
@@ -59,6 +61,7 @@ TEST(PatternColours, ValuesMapAlongTheRamp) {
       255, 255, 255,  // above it
       128, 64,  0,    // between the first two
   };
+  // clang-format on
   EXPECT_EQ(rgb, want);
 
   // Over the pattern's own range 1..6; a flat pattern takes the first stop.

@@ -1,5 +1,7 @@
 // The pattern engine against the plain transcription of its equations
 // (pattern_reference), its determinism, its errors and its caps.
+#include "shells/pattern/pattern_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "shells/pattern/pattern_engine.h"
 #include "tests/shells/pattern/pattern_reference.h"
 
 namespace {
@@ -190,7 +191,8 @@ TEST(PatternEngine, ShiftedStartShiftsThePattern) {
         for (int x = 0; x < s.cells; ++x) {
           const float want = base.at(row, x), got = p.at(row, (x + k) % s.cells);
           if (model == Model::hormone)
-            ASSERT_NEAR(got, want, 1e-4f * (1 + std::fabs(want))) << "k " << k << " row " << row << " cell " << x;
+            ASSERT_NEAR(got, want, 1e-4f * (1 + std::fabs(want)))
+                << "k " << k << " row " << row << " cell " << x;
           else
             ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0)
                 << "k " << k << " row " << row << " cell " << x << ": " << got << " vs " << want;
@@ -224,7 +226,8 @@ TEST(PatternEngine, DefaultsGrowPatterns) {
     float widest = 0;
     for (int row = 0; row < p.rows; ++row) {
       float low = p.at(row, 0), high = low;
-      for (int x = 0; x < p.cells; ++x) low = std::min(low, p.at(row, x)), high = std::max(high, p.at(row, x));
+      for (int x = 0; x < p.cells; ++x)
+        low = std::min(low, p.at(row, x)), high = std::max(high, p.at(row, x));
       widest = std::max(widest, high - low);
     }
     EXPECT_GT(widest, 0.5f);
@@ -242,7 +245,8 @@ TEST(PatternEngine, BadSettingsAreRefusedByName) {
   } cases[] = {
       {"DA", [](Settings& s) { s.parameters[shell_pattern::hormone_model::DA] = -0.1; }},
       {"RB = 2", [](Settings& s) { s.parameters[shell_pattern::hormone_model::RB] = 2; }},
-      {"SB is not a finite number", [](Settings& s) { s.parameters[shell_pattern::hormone_model::SB] = NAN; }},
+      {"SB is not a finite number",
+       [](Settings& s) { s.parameters[shell_pattern::hormone_model::SB] = NAN; }},
       {"DT", [](Settings& s) { s.parameters[shell_pattern::hormone_model::DT] = 0; }},
       {"unknown model", [](Settings& s) { s.parameters.model = Model(99); }},
       {"cells = 0", [](Settings& s) { s.cells = 0; }},
@@ -253,7 +257,10 @@ TEST(PatternEngine, BadSettingsAreRefusedByName) {
       {"values", [](Settings& s) { s.cells = 65536, s.rows = 257, s.steps_per_row = 1; }},
       {"noise", [](Settings& s) { s.noise = 1.5; }},
       {"noise", [](Settings& s) { s.noise = INFINITY; }},
-      {"start cell 640", [](Settings& s) { s.start = Start::cells, s.start_cells = {3, 640}; }},
+      {"start cell 640",
+       [](Settings& s) {
+         s.start = Start::cells, s.start_cells = {3, 640};
+       }},
       {"start cell -1", [](Settings& s) { s.start = Start::cells, s.start_cells = {-1}; }},
       {"substance 3", [](Settings& s) { s.substance = 3; }},
   };

@@ -77,8 +77,8 @@ void step(State& state) {
       }
       case Model::two_inhibitors: {
         const std::vector<double>& c = state.x[2];
-        da = RA * s * (q + BA / (1 + get(p, "SC") * c[at])) / (get(p, "SB") + b[at]) -
-             RA * a[at] + DA * laplace(a, i);
+        da = RA * s * (q + BA / (1 + get(p, "SC") * c[at])) / (get(p, "SB") + b[at]) - RA * a[at] +
+             DA * laplace(a, i);
         db = RB * (q - b[at]) + DB * laplace(b, i);
         dc = get(p, "RC") * (a[at] - c[at]) + get(p, "DC") * laplace(c, i);
         next[2][at] = floor0(c[at] + DT * dc);
