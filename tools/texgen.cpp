@@ -8,7 +8,8 @@
 // that holds it back; the picture is the history of that line. Here the
 // x axis of an image runs along the lip (around the tube, texture s) and
 // the y axis is growth time (along the spiral, texture t). Some textures run
-// such a one-dimensional reaction-diffusion system row by row, the others
+// such a one-dimensional reaction-diffusion system row by row (the pattern
+// engine's activator-substrate model, shells/pattern), the others
 // draw the same families of marks (bands, zig-zags, chevrons, dots, flames)
 // directly; all carry fine growth lines. The inner texture is a pearly,
 // softly iridescent nacre.
@@ -20,8 +21,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "shells/pattern/pattern_engine.h"
+#include "shells/pattern/splitmix64.h"
 
 namespace {
 
@@ -50,21 +55,8 @@ double smoothstep(double e0, double e1, double x) {
 double fract(double v) { return v - std::floor(v); }
 int wrap(int v, int n) { return ((v % n) + n) % n; }
 
-// Deterministic random numbers (splitmix64).
-class Rng {
- public:
-  explicit Rng(uint64_t seed) : state_(seed) {}
-  uint64_t next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  double uniform() { return double(next() >> 11) / double(1ull << 53); }
-
- private:
-  uint64_t state_;
-};
+// Deterministic random numbers: the pattern engine's splitmix64.
+using Rng = shell_pattern::SplitMix64;
 
 // Value noise on a torus: a lattice of `cells` x `cells` random values
 // interpolated smoothly; coordinates are in [0, 1) and wrap.
@@ -127,11 +119,6 @@ struct Field {
 
 // ---- one-dimensional reaction-diffusion along the lip ------------------------
 
-// Activator a and substrate b on a ring of kSize cells.
-struct Lip {
-  std::vector<double> a, b, s;  // s: the cells' slightly uneven source density
-};
-
 // The three textures drawn this way share these values and change a few.
 struct RdParams {
   double da = 0.03, db = 0.0;    // diffusion of activator and substrate
@@ -147,22 +134,21 @@ struct RdParams {
   double a0 = 0.2, b0 = 1.0;  // starting values
 };
 
-void rd_step(Lip& lip, const RdParams& p) {
-  const int n = kSize;
-  std::vector<double> na(n), nb(n);
-  for (int i = 0; i < n; ++i) {
-    const double a = lip.a[i], b = lip.b[i], s = lip.s[i];
-    const double lap_a = lip.a[wrap(i - 1, n)] + lip.a[wrap(i + 1, n)] - 2 * a;
-    const double lap_b = lip.b[wrap(i - 1, n)] + lip.b[wrap(i + 1, n)] - 2 * b;
-    const double aa = a * a / (1 + p.sat * a * a);
-    // The activator makes itself from the substrate, which it uses up.
-    const double dA = s * (b * aa + p.ba) - p.ra * a + p.da * lap_a;
-    const double dB = p.bb - s * b * aa - p.rb * b + p.db * lap_b;
-    na[i] = std::max(0.0, a + p.dt * dA);
-    nb[i] = std::max(0.0, b + p.dt * dB);
-  }
-  lip.a.swap(na);
-  lip.b.swap(nb);
+// The engine's activator-substrate model with these values: the activator
+// makes itself from the substrate, which it uses up.
+shell_pattern::Parameters engine_parameters(const RdParams& p) {
+  using namespace shell_pattern::substrate_model;
+  shell_pattern::Parameters m;
+  m.model = shell_pattern::Model::activator_substrate;
+  m[DA] = p.da;
+  m[RA] = p.ra;
+  m[BA] = p.ba;
+  m[SA] = p.sat;
+  m[DB] = p.db;
+  m[RB] = p.rb;
+  m[BB] = p.bb;
+  m[DT] = p.dt;
+  return m;
 }
 
 // The recorded history of the lip: activator and substrate, each scaled
@@ -178,23 +164,33 @@ struct History {
 // exactly kSize rows, and its last rows are cross-faded into its first ones.
 History reaction_diffusion(const RdParams& p, uint64_t seed) {
   Rng rng(seed);
-  Lip lip;
-  lip.a.assign(kSize, p.a0);
-  lip.b.assign(kSize, p.b0);
-  lip.s.resize(kSize);
+  shell_pattern::Lip lip(engine_parameters(p), kSize);
+  double* a = lip.values(0);
+  double* b = lip.values(1);
+  double* s = lip.source();
   for (int i = 0; i < kSize; ++i) {
-    lip.s[i] = 1 + p.fluctuation * (rng.uniform() - 0.5) +
-               p.pacemaker_gain * std::cos(2 * kPi * p.pacemakers * i / kSize);
-    lip.a[i] *= 0.5 + rng.uniform();
+    a[i] = p.a0;
+    b[i] = p.b0;
   }
-  for (int r = 0; r < p.warm_up_rows * p.steps_per_row; ++r) rd_step(lip, p);
+  for (int i = 0; i < kSize; ++i) {
+    s[i] = 1 + p.fluctuation * (rng.uniform() - 0.5) +
+           p.pacemaker_gain * std::cos(2 * kPi * p.pacemakers * i / kSize);
+    a[i] *= 0.5 + rng.uniform();
+  }
+  lip.step(p.warm_up_rows * p.steps_per_row);
 
   const int min_period = kSize * 7 / 8, max_period = kSize * 9 / 8, fade = 24;
   std::vector<std::vector<double>> ra, rb;
   for (int r = 0; r < max_period + fade + 1; ++r) {
-    for (int k = 0; k < p.steps_per_row; ++k) rd_step(lip, p);
-    ra.push_back(lip.a);
-    rb.push_back(lip.b);
+    lip.step(p.steps_per_row);
+    ra.emplace_back(lip.values(0), lip.values(0) + kSize);
+    rb.emplace_back(lip.values(1), lip.values(1) + kSize);
+  }
+  // Non-finite values stay so once they appear: one look at the end.
+  if (!lip.finite()) {
+    std::fprintf(stderr, "texgen: the reaction-diffusion run (seed %llu) left the finite range\n",
+                 static_cast<unsigned long long>(seed));
+    std::exit(1);
   }
   int period = kSize;
   double best = 1e300;

@@ -6,13 +6,14 @@
 # subsystems > backend, with base below shells). A header belongs to the
 # deepest folder with a row (shells/file/shell_file.h to shells/file, not
 # shells), so the generators cannot reach the shell-file library through
-# their own folder. The designer uses the export libraries, never the
-# commands in tools/. X11 and GLX headers are allowed only in platform/x11,
-# EGL headers only in platform/egl, GL and GLU headers nowhere in the
-# platform core; toml++ only in shells/file, OpenVDB and lib3mf only in
-# export/print, TBB only there and in base's parallel loop, Dear ImGui only
-# in designer. Prints every offending include as FILE: what, and fails when
-# there is one.
+# their own folder. The pattern engine (shells/pattern) is plain C++: it
+# includes no other folder of the project and no GL header. The designer
+# uses the export libraries, never the commands in tools/. X11 and GLX
+# headers are allowed only in platform/x11, EGL headers only in
+# platform/egl, GL and GLU headers nowhere in the platform core; toml++ only
+# in shells/file, OpenVDB and lib3mf only in export/print, TBB only there
+# and in base's parallel loop, Dear ImGui only in designer. Prints every
+# offending include as FILE: what, and fails when there is one.
 cmake_minimum_required(VERSION 3.16)
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source root> -P check_layers.cmake")
@@ -31,14 +32,15 @@ set(rules
   "framework/render|platform/image platform/backend"
   "framework/window|framework/render platform/windows platform/gl platform/gdi platform/image platform/backend"
   "base|"
-  "shells|base framework/render platform/image platform/backend"
-  "shells/file|shells base framework/render platform/image platform/backend"
-  "gallery|shells framework/window framework/render platform/windows platform/gl platform/gdi platform/image platform/backend"
-  "export/model|shells shells/file base framework/render platform/image platform/backend"
-  "export/print|export/model shells shells/file base framework/render platform/image platform/backend"
-  "demo|gallery shells shells/file framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend"
-  "designer|export/print export/model gallery shells shells/file base framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend"
-  "tools|export/print export/model gallery shells shells/file base framework/window framework/render platform/egl platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "shells/pattern|"
+  "shells|shells/pattern base framework/render platform/image platform/backend"
+  "shells/file|shells shells/pattern base framework/render platform/image platform/backend"
+  "gallery|shells shells/pattern framework/window framework/render platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "export/model|shells shells/file shells/pattern base framework/render platform/image platform/backend"
+  "export/print|export/model shells shells/file shells/pattern base framework/render platform/image platform/backend"
+  "demo|gallery shells shells/file shells/pattern framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "designer|export/print export/model gallery shells shells/file shells/pattern base framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend"
+  "tools|export/print export/model gallery shells shells/file shells/pattern base framework/window framework/render platform/egl platform/windows platform/gl platform/gdi platform/image platform/backend"
   "examples|framework/window framework/render platform/x11 platform/windows platform/gl platform/gdi platform/image platform/backend")
 # The folders a project include may name; anything else is unknown.
 set(known_prefixes platform/ framework/ base shells gallery export/ demo designer tools examples)
@@ -141,6 +143,8 @@ foreach(rule IN LISTS rules)
       elseif(line MATCHES "#[ \t]*include[ \t]*<GL/")
         if(folder MATCHES "^platform/" AND NOT folder STREQUAL "platform/x11" AND NOT folder STREQUAL "platform/egl")
           set(bad "GL header in the platform core")
+        elseif(folder STREQUAL "shells/pattern")
+          set(bad "GL header in the pattern engine")
         endif()
       endif()
       if(bad)
