@@ -81,18 +81,6 @@ bool write_all(int fd, const void* data, size_t size) {
 
 }  // namespace
 
-std::string folder_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 FileBatch::~FileBatch() {
   for (const Staged& s : staged_) ::unlink(s.temporary.c_str());
 }

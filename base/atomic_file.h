@@ -13,12 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace tool_files {
+#include "base/file_names.h"
 
-// The folder part of a path ("." when there is none, "/" at the root) and
-// the name part.
-std::string folder_of(const std::string& path);
-std::string name_of(const std::string& path);
+namespace tool_files {
 
 class FileBatch {
  public:

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "base/file_names.h"
+
 namespace tool_files {
 
 namespace {
@@ -30,11 +32,10 @@ std::string installed_data_folder() {
   const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
   if (n <= 0) return "";
   const std::string path(exe.data(), size_t(n));
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return "";
+  if (path.find('/') == std::string::npos) return "";
   // SHELL_GALLERY_BIN_TO_DATA is the installed bin folder's way to the data
   // folder, "../share/shell-gallery" with the usual folder names.
-  const std::string folder = path.substr(0, slash + 1) + SHELL_GALLERY_BIN_TO_DATA;
+  const std::string folder = folder_prefix_of(path) + SHELL_GALLERY_BIN_TO_DATA;
   if (!is_folder(folder)) return "";
   // Named plainly (/usr/share/shell-gallery, not /usr/bin/../share/...).
   char plain[PATH_MAX];

@@ -1,6 +1,5 @@
 #include "export/model/model_job.h"
 
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -17,18 +16,8 @@ namespace shell_export {
 namespace {
 
 using jobs::JobError;
-
-bool ends_with_nocase(const std::string& text, const char* suffix) {
-  const size_t n = std::strlen(suffix);
-  return text.size() > n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
-}
-
-// The folder part of a path with its slash, to put before a file name ("" for
-// none).
-std::string folder_prefix_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
+using tool_files::ends_with_nocase;
+using tool_files::folder_prefix_of;
 
 }  // namespace
 

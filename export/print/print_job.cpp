@@ -7,7 +7,6 @@
 #include <cstring>
 #include <map>
 
-#include <strings.h>
 
 #include "base/atomic_file.h"
 #include "export/print/solid_writers.h"
@@ -196,15 +195,6 @@ void place_on_bed(TriangleMesh& mesh, double height) {
 
 namespace shell_export {
 
-namespace {
-
-bool ends_with_nocase(const std::string& text, const char* suffix) {
-  const size_t n = std::strlen(suffix);
-  return text.size() > n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
-}
-
-}  // namespace
-
 double available_memory() {
   std::FILE* f = std::fopen("/proc/meminfo", "r");
   if (!f) return 0;
@@ -224,7 +214,8 @@ bool PrintJob::plan(const PrintRequest& request, jobs::JobError& error) {
     error = JobError::make(JobError::Kind::bad_option, text);
     return false;
   }
-  const std::string file = request.output.substr(request.output.rfind('/') + 1);
+  using tool_files::ends_with_nocase;
+  const std::string file = tool_files::name_of(request.output);
   if (ends_with_nocase(file, ".stl")) {
     format_ = SolidFormat::stl;
   } else if (ends_with_nocase(file, ".3mf")) {

@@ -74,10 +74,7 @@ bool parse_mm(const std::string& text, double& value) {
   return true;
 }
 
-bool ends_with_nocase(const std::string& text, const char* suffix) {
-  const size_t n = std::strlen(suffix);
-  return text.size() > n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
-}
+using tool_files::ends_with_nocase;
 
 // Parses the arguments; on failure `error` holds the one line to report.
 // `help` is set when --help was asked for.
