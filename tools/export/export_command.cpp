@@ -231,22 +231,36 @@ bool export_model(const Arguments& a, const Model& model, std::string& error) {
   return batch.commit(error);
 }
 
-// Blocks the signals that end the program from the keyboard or the session
-// while the files are written and renamed, so an interruption comes after
-// the last rename, never halfway through (the batch itself removes its
-// temporary files on any failure it sees).
+// Holds back the signals that end the program from the keyboard or the
+// session while the files are written and renamed, so an interruption comes
+// after the last rename, never halfway through (the batch itself removes its
+// temporary files on any failure it sees). Building the solid leaves worker
+// threads behind, and a signal sent to the process goes to any thread that
+// does not block it, so a mask on this thread alone would not hold it: a
+// handler, which is the whole process's, notes the signal instead, and it is
+// raised again, to its usual effect, once the old handling is back.
+volatile sig_atomic_t held_signal = 0;
+
 class SignalsHeld {
  public:
   SignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, s);
-    sigprocmask(SIG_BLOCK, &set, &old_);
+    struct sigaction note {};
+    note.sa_handler = [](int s) { held_signal = s; };
+    note.sa_flags = SA_RESTART;
+    sigfillset(&note.sa_mask);
+    for (size_t i = 0; i < kCount; ++i) sigaction(kSignals[i], &note, &old_[i]);
   }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  ~SignalsHeld() {
+    for (size_t i = 0; i < kCount; ++i) sigaction(kSignals[i], &old_[i], nullptr);
+    const int s = held_signal;
+    held_signal = 0;
+    if (s != 0) raise(s);
+  }
 
  private:
-  sigset_t old_;
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+  static constexpr size_t kCount = sizeof kSignals / sizeof kSignals[0];
+  struct sigaction old_[kCount];
 };
 
 // Builds the solid, writes it, and tells what it made on `out`. Returns the
