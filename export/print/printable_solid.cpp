@@ -84,11 +84,15 @@ std::vector<uint32_t> triangulate(const std::vector<openvdb::Vec3s>& points,
   return triangles;
 }
 
-// Step 3: the main piece alone, facing outward.
-void keep_main_piece(const std::vector<openvdb::Vec3s>& points,
-                     const std::vector<uint32_t>& triangles, SolidResult& result) {
+// Step 3: the main piece alone, facing outward. `xyz` holds `vertex_count`
+// points, three floats each.
+void keep_main_piece(const float* xyz, size_t vertex_count, const std::vector<uint32_t>& triangles,
+                     SolidResult& result) {
+  auto point = [xyz](uint32_t v) {
+    return openvdb::Vec3d(xyz[3 * size_t(v)], xyz[3 * size_t(v) + 1], xyz[3 * size_t(v) + 2]);
+  };
   // Pieces: vertices joined by the triangles' edges.
-  std::vector<uint32_t> parent(points.size());
+  std::vector<uint32_t> parent(vertex_count);
   std::iota(parent.begin(), parent.end(), 0u);
   for (size_t i = 0; i < triangles.size(); i += 3) {
     const uint32_t a = find_root(parent, triangles[i]);
@@ -98,11 +102,11 @@ void keep_main_piece(const std::vector<openvdb::Vec3s>& points,
     }
   }
   // Each piece's signed volume (divergence theorem over its triangles).
-  std::vector<double> volume(points.size(), 0.0);
-  std::vector<bool> is_piece(points.size(), false);
+  std::vector<double> volume(vertex_count, 0.0);
+  std::vector<bool> is_piece(vertex_count, false);
   for (size_t i = 0; i < triangles.size(); i += 3) {
-    const openvdb::Vec3d a(points[triangles[i]]), b(points[triangles[i + 1]]),
-        c(points[triangles[i + 2]]);
+    const openvdb::Vec3d a = point(triangles[i]), b = point(triangles[i + 1]),
+                         c = point(triangles[i + 2]);
     const uint32_t root = find_root(parent, triangles[i]);
     volume[root] += a.dot(b.cross(c)) / 6.0;
     is_piece[root] = true;
@@ -110,7 +114,7 @@ void keep_main_piece(const std::vector<openvdb::Vec3s>& points,
   size_t pieces = 0;
   uint32_t main = 0;
   double main_volume = -1;
-  for (uint32_t r = 0; r < points.size(); ++r) {
+  for (uint32_t r = 0; r < vertex_count; ++r) {
     if (!is_piece[r]) continue;
     ++pieces;
     if (std::fabs(volume[r]) > main_volume) {
@@ -122,7 +126,7 @@ void keep_main_piece(const std::vector<openvdb::Vec3s>& points,
   const bool flip = pieces && volume[main] < 0;  // the mesher's winding, made outward
 
   // The main piece alone, its vertices renumbered in order of first use.
-  std::vector<uint32_t> index(points.size(), UINT32_MAX);
+  std::vector<uint32_t> index(vertex_count, UINT32_MAX);
   TriangleMesh& mesh = result.mesh;
   mesh.positions.clear();
   mesh.triangles.clear();
@@ -133,7 +137,7 @@ void keep_main_piece(const std::vector<openvdb::Vec3s>& points,
       const uint32_t v = triangles[i + k];
       if (index[v] == UINT32_MAX) {
         index[v] = uint32_t(mesh.vertex_count());
-        mesh.positions.insert(mesh.positions.end(), {points[v][0], points[v][1], points[v][2]});
+        mesh.positions.insert(mesh.positions.end(), xyz + 3 * size_t(v), xyz + 3 * size_t(v) + 3);
       }
       t[k] = index[v];
     }
@@ -224,6 +228,10 @@ double estimated_voxels(const SolidInput& in) {
   return area / (in.detail * in.detail) * 2 * band_voxels(in);
 }
 
+void keep_main_piece(const TriangleMesh& mesh, SolidResult& result) {
+  keep_main_piece(mesh.positions.data(), mesh.vertex_count(), mesh.triangles, result);
+}
+
 bool build_solid(const SolidInput& in, SolidResult& result, std::string& error,
                  const std::function<void(Stage)>& progress) {
   auto tell = [&](Stage s) {
@@ -278,7 +286,7 @@ bool build_solid(const SolidInput& in, SolidResult& result, std::string& error,
                               kSimplifyVoxels * in.detail);
 
     tell(Stage::cleaning);
-    keep_main_piece(points, triangles, result);
+    keep_main_piece(points.empty() ? nullptr : &points[0][0], points.size(), triangles, result);
   } catch (const std::bad_alloc&) {
     error = "out of memory while building the solid (use a larger --detail)";
     return false;

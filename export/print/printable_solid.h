@@ -51,6 +51,12 @@ enum class Stage { distance_field, meshing, cleaning };
 bool build_solid(const SolidInput& input, SolidResult& result, std::string& error,
                  const std::function<void(Stage)>& progress = {});
 
+// build_solid's last step alone, for any closed mesh: of its connected
+// pieces only the one enclosing the largest volume is kept, wound outward
+// (positive volume) whichever way it came; the others are counted in
+// `removed_pieces`. `result` must not hold `mesh`.
+void keep_main_piece(const TriangleMesh& mesh, SolidResult& result);
+
 // The number of voxels the distance field will hold, from the surfaces' area
 // (an upper bound: overlapping sheets share voxels) and the box's faces.
 double estimated_voxels(const SolidInput& input);

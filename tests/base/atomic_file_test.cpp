@@ -2,9 +2,12 @@
 // failed write.
 #include "base/atomic_file.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,12 +15,41 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
+
+// The writer's calls that put files on the disk, seen by standing in for the
+// C library's fsync and rename in this program: each is noted while a test
+// listens, then the real one is called.
+namespace {
+struct DiskCall {
+  std::string what, path;  // "fsync" and the file's path, or "rename" and its source
+};
+std::vector<DiskCall>* disk_calls = nullptr;
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+  if (disk_calls != nullptr) {
+    char path[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = readlink(link.c_str(), path, sizeof path);
+    disk_calls->push_back({"fsync", n > 0 ? std::string(path, size_t(n)) : link});
+  }
+  return real(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  static const auto real =
+      reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
+  if (disk_calls != nullptr) disk_calls->push_back({"rename", from});
+  return real(from, to);
+}
 
 namespace {
 
@@ -66,6 +98,60 @@ TEST_F(AtomicFiles, NothingAppearsBeforeCommitThenEverything) {
   EXPECT_EQ(listing(), (std::vector<std::string>{"a.txt", "b.txt"}));
   EXPECT_EQ(fs::status(path("a.txt")).permissions() & fs::perms::owner_read,
             fs::perms::owner_read);
+}
+
+// Each file reaches the disk before it takes its name: a crash just after
+// the rename cannot leave an empty or partial file under the final name.
+TEST_F(AtomicFiles, EachFileIsSyncedBeforeItsRename) {
+  std::vector<DiskCall> calls;
+  std::string error;
+  bool written;
+  {
+    tool_files::FileBatch batch;
+    disk_calls = &calls;
+    written = batch.stage(path("a.txt"), "first", 5, error) &&
+              batch.stage(path("b.txt"), "second", 6, error) && batch.commit(error);
+    disk_calls = nullptr;
+  }
+  ASSERT_TRUE(written) << error;
+  EXPECT_EQ(get("a.txt"), "first");
+  size_t renames = 0;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].what != "rename") continue;
+    ++renames;
+    const fs::path renamed = calls[i].path;
+    const bool synced =
+        std::any_of(calls.begin(), calls.begin() + long(i), [&](const DiskCall& c) {
+          const fs::path file = c.path;
+          return c.what == "fsync" && file.filename() == renamed.filename() &&
+                 fs::equivalent(file.parent_path(), renamed.parent_path());
+        });
+    EXPECT_TRUE(synced) << renamed << " was renamed before it was synced";
+  }
+  EXPECT_EQ(renames, 2u);
+}
+
+// A commit that fails on its second file (its name is taken by a folder)
+// says so, and leaves no temporary file in either folder.
+TEST_F(AtomicFiles, FailedCommitLeavesNoTemporaryFile) {
+  fs::create_directories(dir_ / "one");
+  fs::create_directories(dir_ / "two" / "taken" / "inside");
+  std::string error;
+  bool committed;
+  {
+    tool_files::FileBatch batch;
+    ASSERT_TRUE(batch.stage(path("one/a.txt"), "first", 5, error)) << error;
+    ASSERT_TRUE(batch.stage(path("two/taken"), "second", 6, error)) << error;
+    committed = batch.commit(error);
+  }
+  EXPECT_FALSE(committed);
+  EXPECT_NE(error.find("cannot write " + path("two/taken") + ": Is a directory"),
+            std::string::npos)
+      << error;
+  for (const char* folder : {"one", "two"})
+    for (const auto& e : fs::directory_iterator(dir_ / folder))
+      EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
+  EXPECT_TRUE(fs::is_directory(dir_ / "two" / "taken" / "inside"));
 }
 
 TEST_F(AtomicFiles, AbandonedBatchLeavesNoTrace) {

@@ -217,6 +217,45 @@ TEST_F(DocumentTest, ReloadTakesTheDisksVersionKeepsUndoAndSurvivesABrokenFile) 
   expect_identical(doc_.gallery(), fixed);
 }
 
+// A drag still held when the file changes on disk becomes a step of its
+// own before the disk's version is taken: nothing is left pending, the
+// document is the file, and undo gives back the dragged values.
+TEST_F(DocumentTest, ReloadDuringADragKeepsTheDragAsAStep) {
+  doc_.select(1);
+  ASSERT_TRUE(edit("SIZE", 7.5, false));
+  ASSERT_TRUE(edit("SIZE", 8.5, false));
+  ASSERT_TRUE(doc_.pending());
+  const Gallery dragged = doc_.gallery();
+
+  const Gallery theirs = with(loaded_, 4, "ANG", 12.5);
+  write_file(file_, shell_file::save_gallery_text(theirs));
+  ASSERT_TRUE(doc_.reload());
+  EXPECT_FALSE(doc_.pending());
+  EXPECT_FALSE(doc_.modified());
+  expect_identical(doc_.gallery(), theirs);
+  EXPECT_TRUE(doc_.undo());
+  expect_identical(doc_.gallery(), dragged);
+}
+
+// Saving removes the recovery file at once, also when saving under another
+// name (recovery_waiting() cannot tell: it ignores a recovery file that
+// holds what the file holds).
+TEST_F(DocumentTest, SavingRemovesTheRecoveryFile) {
+  for (const bool other_name : {false, true}) {
+    SCOPED_TRACE(other_name ? "save as" : "save");
+    std::string error;
+    ASSERT_TRUE(edit("SIZE", other_name ? 12 : 11));
+    ASSERT_TRUE(doc_.keep_recovery(other_name ? 20 : 10, 2, error)) << error;
+    const std::string recovery = doc_.recovery_path();
+    ASSERT_TRUE(std::ifstream(recovery).good());
+    if (other_name)
+      ASSERT_TRUE(doc_.save_as(folder_ / "other.toml", error)) << error;
+    else
+      ASSERT_TRUE(doc_.save(error)) << error;
+    EXPECT_FALSE(std::ifstream(recovery).good());
+  }
+}
+
 TEST_F(DocumentTest, RecoveryFileKeepsUnsavedChangesAndIsOfferedToTheNextStart) {
   std::string error;
   EXPECT_FALSE(doc_.keep_recovery(0, 2, error)) << "nothing unsaved";

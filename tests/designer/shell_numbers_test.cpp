@@ -92,6 +92,27 @@ TEST(BlendShells, MorphsFromOneShellToTheOther) {
   EXPECT_TRUE(shell_file::check_gallery(g).empty());
 }
 
+// Toward a shell without an inner surface, the lining follows the blended
+// outer surface and keeps its proportion to it at every step.
+TEST(BlendShells, TowardAShellWithoutLiningKeepsTheLiningsProportion) {
+  const auto gallery = shell_file::builtin_gallery();
+  const shell_file::Shell& from = gallery.shells[4];  // spire: tube 0.3, lining 0.28
+  const shell_file::Shell& to = gallery.shells[3];    // ear: tube 1.25, no lining
+  ASSERT_TRUE(from.has_inner);
+  ASSERT_FALSE(to.has_inner);
+  const float proportion = from.inner.shape.RADIUSTUBE / from.outer.shape.RADIUSTUBE;
+  for (const float t : {0.25f, 0.75f, 1.0f}) {
+    SCOPED_TRACE(t);
+    const shell_file::Shell s = designer::blend_shells(from, to, t);
+    ASSERT_TRUE(s.has_inner);
+    EXPECT_NE(s.outer.shape.RADIUSTUBE, from.outer.shape.RADIUSTUBE);
+    EXPECT_FLOAT_EQ(s.inner.shape.RADIUSTUBE / s.outer.shape.RADIUSTUBE, proportion);
+    shells::ShellShape rest = s.inner.shape;
+    rest.RADIUSTUBE = s.outer.shape.RADIUSTUBE;
+    EXPECT_EQ(std::memcmp(&rest, &s.outer.shape, sizeof rest), 0) << "the rest is the outer's";
+  }
+}
+
 TEST(SetShellNumber, TheInnerSurfaceFollowsTheOuter) {
   shell_file::Shell s = shell_file::builtin_gallery().shells[0];
   ASSERT_TRUE(s.has_inner);

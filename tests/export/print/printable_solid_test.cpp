@@ -25,18 +25,24 @@ void add_square(TriangleMesh& m, float x, float y, float z, float size) {
   m.triangles.insert(m.triangles.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
 }
 
-// The six faces of a cube's surface, corner at the origin.
-void add_cube_surface(TriangleMesh& m, float size) {
-  const float s = size;
-  const float corner[8][3] = {{0, 0, 0}, {s, 0, 0}, {s, s, 0}, {0, s, 0},
-                              {0, 0, s}, {s, 0, s}, {s, s, s}, {0, s, s}};
+// The six faces of a cube's surface, corner at `at` (the origin by default),
+// facing outward or, with `inward`, inward.
+void add_cube_surface(TriangleMesh& m, float size, float at = 0, bool inward = false) {
+  const float s = size + at, o = at;
+  const float corner[8][3] = {{o, o, o}, {s, o, o}, {s, s, o}, {o, s, o},
+                              {o, o, s}, {s, o, s}, {s, s, s}, {o, s, s}};
   const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
                            {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}};
   const uint32_t first = uint32_t(m.vertex_count());
   for (const auto& c : corner) m.positions.insert(m.positions.end(), c, c + 3);
-  for (const auto& f : faces)
-    m.triangles.insert(m.triangles.end(), {first + f[0], first + f[1], first + f[2], first + f[0],
-                                           first + f[2], first + f[3]});
+  for (const auto& f : faces) {
+    const uint32_t t[6] = {first + f[0], first + f[1], first + f[2],
+                           first + f[0], first + f[2], first + f[3]};
+    if (inward)
+      m.triangles.insert(m.triangles.end(), {t[0], t[2], t[1], t[3], t[5], t[4]});
+    else
+      m.triangles.insert(m.triangles.end(), t, t + 6);
+  }
 }
 
 double volume(const TriangleMesh& m) { return closed_mesh_checks::volume(m.positions, m.triangles); }
@@ -104,6 +110,31 @@ TEST(PrintableSolid, ClosedVoidInsideTheWallIsFilled) {
   EXPECT_NEAR(volume(r.mesh), expected, 0.01 * expected);
 }
 
+// The cleaning step keeps the piece of largest volume whichever way it is
+// wound, and turns it outward: an inward-wound cube beside a small outward
+// one, and an outward cube around a small inward void.
+TEST(PrintableSolid, CleaningKeepsTheLargestPieceWoundOutward) {
+  const struct {
+    const char* what;
+    bool main_inward;
+    float other_at;  // the small cube's corner
+    bool other_inward;
+  } cases[] = {{"inward cube, outward island", true, 10, false},
+               {"outward cube, inward void", false, 2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TriangleMesh m;
+    add_cube_surface(m, 6, 0, c.main_inward);
+    add_cube_surface(m, 2, c.other_at, c.other_inward);
+    SolidResult r;
+    printable_solid::keep_main_piece(m, r);
+    EXPECT_EQ(r.removed_pieces, 1u);
+    expect_closed(r.mesh);
+    EXPECT_EQ(r.mesh.vertex_count(), 8u);
+    EXPECT_NEAR(volume(r.mesh), 216, 1e-9);
+  }
+}
+
 TEST(PrintableSolid, BoxAloneIsThePlate) {
   SolidInput in;
   in.has_box = true;
@@ -113,7 +144,6 @@ TEST(PrintableSolid, BoxAloneIsThePlate) {
   const SolidResult r = build(in);
   expect_closed(r.mesh);
   EXPECT_NEAR(volume(r.mesh), 300, 3);
-  EXPECT_GT(printable_solid::estimated_voxels(in), 0);
 }
 
 TEST(PrintableSolid, EstimateGrowsWithTheAreaAndTheFineness) {
@@ -125,6 +155,12 @@ TEST(PrintableSolid, EstimateGrowsWithTheAreaAndTheFineness) {
   SolidInput fine = small;
   fine.detail = small.detail / 2;
   EXPECT_GT(printable_solid::estimated_voxels(fine), 4 * printable_solid::estimated_voxels(small));
+  // A box counts by the area of its faces, as the same box's surface would.
+  SolidInput box, faces;
+  box.has_box = true;
+  box.box = {{0, 0, 0}, {6, 6, 6}};
+  add_cube_surface(faces.surfaces, 6);
+  EXPECT_DOUBLE_EQ(printable_solid::estimated_voxels(box), printable_solid::estimated_voxels(faces));
 }
 
 }  // namespace

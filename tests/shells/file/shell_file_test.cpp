@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -183,7 +184,6 @@ TEST(ShellFile, SaveReproducesTheShippedFile) {
   LoadError e;
   ASSERT_TRUE(shell_file::load_gallery_file(path, again, e)) << e.text();
   expect_same_gallery(again, g);
-  EXPECT_EQ(fs::directory_iterator(dir.path) != fs::directory_iterator(), true);
   size_t files = 0;
   for (auto& entry : fs::directory_iterator(dir.path)) files += entry.is_regular_file();
   EXPECT_EQ(files, 1u) << "no temporary file is left beside the saved one";
@@ -421,6 +421,29 @@ TEST(ShellFile, BadFilesGiveOneLineAndLeaveTheGalleryAlone) {
   }
 }
 
+// The size cap holds a file of exactly the cap; one byte more is refused.
+TEST(ShellFile, AFileOfExactlyTheSizeCapLoads) {
+  Scratch dir;
+  const struct {
+    std::int64_t bytes;
+    bool loads;
+  } cases[] = {{shell_file::kMaxFileBytes, true}, {shell_file::kMaxFileBytes + 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    std::string text = std::string(kGood) + "# ";
+    text += std::string(size_t(c.bytes) - text.size() - 1, 'x') + "\n";
+    ASSERT_EQ(std::int64_t(text.size()), c.bytes);
+    const std::string path = dir.write("sized.toml", text);
+    Gallery g;
+    LoadError e;
+    EXPECT_EQ(shell_file::load_gallery_file(path, g, e), c.loads) << e.text();
+    if (c.loads)
+      EXPECT_EQ(g.shells.size(), 1u);
+    else
+      EXPECT_EQ(e.text(), path + ": is larger than 4 MiB, the cap for a shell file");
+  }
+}
+
 // A byte order mark, an empty gallery, an inner surface that inherits.
 TEST(ShellFile, GoodFilesLoad) {
   Gallery g;
@@ -523,6 +546,68 @@ TEST(ShellFile, CheckNamesTheKeyAndTheProblem) {
     EXPECT_EQ(problems[0].inner, c.inner);
     EXPECT_EQ(problems[0].key, c.key);
     EXPECT_EQ(problems[0].message, c.message);
+  }
+}
+
+// Texture files besides the gallery's own (which do not count): exactly the
+// cap passes the check and comes back from a saved file, with a slot each;
+// one more is one problem, and the loader refuses that file.
+TEST(ShellFile, TextureFilesUpToTheCapAreTakenAndOneMoreIsNot) {
+  Gallery g = shell_file::builtin_gallery();
+  const Shell model = g.shells[0];
+  ASSERT_TRUE(model.has_inner);
+  for (int i = 0; i < shell_file::kMaxTextureFiles / 2; ++i) {
+    Shell s = model;
+    s.name = "extra" + std::to_string(i);
+    s.outer.texture = "outer" + std::to_string(i) + ".bmp";
+    s.inner.texture = "inner" + std::to_string(i) + ".bmp";
+    g.shells.push_back(s);
+  }
+  for (const shell_file::Problem& p : shell_file::check_gallery(g))
+    ADD_FAILURE() << p.shell << " " << p.key << ": " << p.message;
+  Scratch dir;
+  const std::string path = (dir.path / "many.toml").string();
+  std::string error;
+  ASSERT_TRUE(shell_file::save_gallery_file(g, path, error)) << error;
+  Gallery back;
+  LoadError e;
+  ASSERT_TRUE(shell_file::load_gallery_file(path, back, e)) << e.text();
+  expect_same_gallery(back, g);
+  const shell_file::DrawList list = shell_file::to_draw_list(back);
+  ASSERT_EQ(list.textures.size(), size_t(shells::kGalleryTextureCount + shell_file::kMaxTextureFiles));
+  EXPECT_EQ(list.textures.back().slot, shell_file::kNoTextureSlot - 1);
+
+  Gallery over = g;
+  over.shells[1].outer.texture = "one-more.bmp";
+  const std::vector<shell_file::Problem> problems = shell_file::check_gallery(over);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].shell, -1);
+  EXPECT_EQ(problems[0].key, "texture");
+  EXPECT_EQ(problems[0].message, "more than 492 texture files besides the gallery's own");
+  EXPECT_FALSE(shell_file::load_gallery_text(shell_file::save_gallery_text(over), "over.toml",
+                                             back, e));
+  EXPECT_NE(e.text().find(": more than 492 texture files besides the gallery's own"),
+            std::string::npos)
+      << e.text();
+}
+
+// Backslashes and quotes in a texture's name come back from a saved file as
+// they were (a backslash left bare would start an escape: "\u0041" would
+// read back as "A").
+TEST(ShellFile, TextureNamesWithBackslashesAndQuotesSurviveSaving) {
+  Scratch dir;
+  const std::string path = (dir.path / "names.toml").string();
+  for (const std::string name : {"back\\slash.bmp", "say \"hi\".bmp", "\\\"", "trailing\\",
+                                 "\\u0041.bmp"}) {
+    SCOPED_TRACE(name);
+    Gallery g = shell_file::builtin_gallery();
+    g.shells[0].outer.texture = name;
+    std::string error;
+    ASSERT_TRUE(shell_file::save_gallery_file(g, path, error)) << error;
+    Gallery back;
+    LoadError e;
+    ASSERT_TRUE(shell_file::load_gallery_file(path, back, e)) << e.text();
+    EXPECT_EQ(back.shells[0].outer.texture, name);
   }
 }
 

@@ -7,11 +7,14 @@
 // default (still within the rules) so the label runs in minutes; the
 // defaults are timed in bench/export/print_bench.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <regex>
 #include <string>
 
@@ -252,30 +255,56 @@ TEST(Print, ProgressBarOnlyOnATerminal) {
   EXPECT_EQ(export_files::read_text(dir / "tty.stl"), export_files::read_text(dir / "plain.stl"));
 }
 
-// Ctrl+C at any moment leaves either nothing or the whole file, and no
-// temporary file.
+// Ctrl+C while the solid is being written (sent the moment the first file
+// appears in the output folder, before the output has its name) leaves
+// either nothing or the whole file, and no temporary file. A direct write
+// would leave part of the file; an atomic one that let the signal through
+// would leave its temporary file.
 TEST(Print, InterruptLeavesNoPartialFile) {
   TempFolder dir;
   const std::string out = dir / "s.stl";
-  for (int delay_ms : {50, 300, 800}) {
+  bool landed = false;  // an interrupt came while the file was being written
+  for (int attempt = 0; attempt < 3 && !landed; ++attempt) {
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir.path().c_str(), IN_CREATE), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      if (!std::freopen("/dev/null", "w", stdout)) _exit(126);
       execl(EXPORTER.c_str(), EXPORTER.c_str(), "--shell", "14", "--print", "--height", "40",
             "--detail", "0.2", out.c_str(), (char*)nullptr);
       _exit(127);
     }
-    usleep(useconds_t(delay_ms) * 1000);
+    // The first file created in the folder, within two minutes.
+    std::string first;
+    pollfd ready{watch, POLLIN, 0};
+    if (poll(&ready, 1, 120000) == 1) {
+      alignas(inotify_event) char events[4096];
+      const ssize_t n = read(watch, events, sizeof events);
+      if (n >= ssize_t(sizeof(inotify_event))) {
+        const auto* e = reinterpret_cast<const inotify_event*>(events);
+        first = e->len ? e->name : "";
+      }
+    }
     kill(child, SIGINT);
+    const bool named = fs::exists(out);
     int status = 0;
     waitpid(child, &status, 0);
+    close(watch);
+    ASSERT_FALSE(first.empty()) << "no file appeared; the exporter ended with status " << status;
+    EXPECT_NE(first, "s.stl") << "the output was written directly under its own name";
+    landed = !named;
+
     const std::vector<std::string> names = tool_files_reading::listing(dir.path());
-    if (names.empty()) continue;
-    ASSERT_EQ(names, std::vector<std::string>{"s.stl"}) << "after " << delay_ms << " ms";
-    solid_measure::Solid s;
-    EXPECT_TRUE(solid_measure::read_stl(export_files::read_text(out), s)) << "a partial file";
-    fs::remove(out);
+    if (!names.empty()) {
+      ASSERT_EQ(names, std::vector<std::string>{"s.stl"});
+      solid_measure::Solid s;
+      EXPECT_TRUE(solid_measure::read_stl(export_files::read_text(out), s)) << "a partial file";
+      fs::remove(out);
+    }
   }
+  EXPECT_TRUE(landed) << "every interrupt came after the output had its name";
 }
 
 }  // namespace
