@@ -65,7 +65,10 @@ void gallery::place_camera() {
   SETGLMOUSEMOVE(GL_M0, 2);
 }
 
-void gallery::draw_floor() { QUAD(-10, 0, -10, 10, 0, -10, -10, 0, 10, 10, 0, 10); }
+void gallery::draw_floor() {
+  constexpr float F = shells::kFloorHalf;
+  QUAD(-F, 0, -F, F, 0, -F, -F, 0, F, F, 0, F);
+}
 
 // The matrix blocks (eighteen in the gallery): a block's first draw sets its
 // look (in the frame, selects its texture) before the push; further draws of

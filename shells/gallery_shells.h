@@ -65,6 +65,11 @@ struct GalleryDraw {
 
 inline constexpr int kGalleryDrawCount = 19;
 
+// The gallery's floor: the square from -kFloorHalf to kFloorHalf in X and Z
+// at Y = 0, which the frame draws, the model exports and the printed plate
+// covers.
+inline constexpr float kFloorHalf = 10;
+
 // The gallery's eight textures, in the program's loading order, with the
 // texture slot each one fills.
 struct GalleryTexture {

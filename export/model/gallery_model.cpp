@@ -74,7 +74,8 @@ void build_floor(Object& floor) {
   floor.has_texcoords = false;
   // P1 .. P4 as the scene gives them; the quad is drawn P2, P1, P3, P4,
   // counter-clockwise seen from above.
-  const float P[4][3] = {{-10, 0, -10}, {10, 0, -10}, {-10, 0, 10}, {10, 0, 10}};
+  constexpr float F = shells::kFloorHalf;
+  const float P[4][3] = {{-F, 0, -F}, {F, 0, -F}, {-F, 0, F}, {F, 0, F}};
   const int order[4] = {1, 0, 2, 3};
   FINDNORMAL(P[1][0], P[1][1], P[1][2], P[0][0], P[0][1], P[0][2], P[2][0], P[2][1], P[2][2]);
   float n[3];

@@ -43,7 +43,8 @@ struct Model {
 // drawing order), which surface the draw is and the draw's number.
 std::string draw_name(const shell_file::DrawSource& source, int draw);
 
-// The gallery's floor: the square from -10 to 10 in X and Z at Y = 0, its
+// The gallery's floor: the square from -kFloorHalf to kFloorHalf in X and Z
+// at Y = 0, its
 // corners in the program's order, with the program's normal.
 void build_floor(Object& floor);
 

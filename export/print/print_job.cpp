@@ -132,7 +132,7 @@ SolidInput print_input(const shell_file::DrawList& list, bool plate, const Print
   // The solid's extent at scale s: the surfaces' bounds grown by half the
   // wall, and the plate (the floor's square, in mm below z = 0). The largest
   // extent grows with s, so halving the interval finds the scale.
-  const double half = o.wall / 2, floor_half = 10;
+  const double half = o.wall / 2, floor_half = shells::kFloorHalf;
   auto extent = [&](double s) {
     double largest = 0;
     for (int a = 0; a < 3; ++a) {

@@ -231,6 +231,36 @@ bool generator_of_name(std::string_view name, shells::ShellGenerator& generator)
   return false;
 }
 
+namespace detail {
+
+std::string surface_cap_problem(bool inner, std::int64_t vertices) {
+  if (vertices <= kMaxSurfaceVertices) return "";
+  return std::string("the ") + (inner ? "inner" : "outer") + " surface would have " +
+         std::to_string(vertices) + " vertices, more than the cap of " +
+         std::to_string(kMaxSurfaceVertices) + " for one surface";
+}
+
+std::string gallery_cap_problem(std::int64_t total_vertices) {
+  if (total_vertices <= kMaxGalleryVertices) return "";
+  return "the gallery would have " + std::to_string(total_vertices) +
+         " vertices, more than the cap of " + std::to_string(kMaxGalleryVertices) +
+         " for one file";
+}
+
+std::string texture_cap_problem(size_t extra_files) {
+  if (extra_files <= size_t(kMaxTextureFiles)) return "";
+  return "more than " + std::to_string(kMaxTextureFiles) +
+         " texture files besides the gallery's own";
+}
+
+bool is_gallery_texture(std::string_view texture) {
+  for (const shells::GalleryTexture& g : shells::kGalleryTextures)
+    if (texture == g.file) return true;
+  return false;
+}
+
+}  // namespace detail
+
 std::int64_t surface_vertices(const shells::ShellShape& s) {
   auto positive = [](int n) { return std::int64_t(n > 0 ? n : 0); };
   const std::int64_t lines = s.generator == shells::ShellGenerator::SPIRALSHELL3
@@ -274,28 +304,18 @@ std::vector<Problem> check_gallery(const Gallery& gallery) {
       if (!texture_wrong.empty()) add(inner, "texture", texture_wrong);
       else if (!s.texture.empty()) textures.insert(s.texture);
       const std::int64_t vertices = surface_vertices(s.shape);
-      if (vertices > kMaxSurfaceVertices)
-        add(inner, "", std::string("the ") + (inner ? "inner" : "outer") + " surface would have " +
-                           std::to_string(vertices) + " vertices, more than the cap of " +
-                           std::to_string(kMaxSurfaceVertices) + " for one surface");
+      const std::string over = detail::surface_cap_problem(inner, vertices);
+      if (!over.empty()) add(inner, "", over);
       total += vertices;
     }
   }
-  if (total > kMaxGalleryVertices)
-    problems.push_back(Problem{-1, false, "",
-                               "the gallery would have " + std::to_string(total) +
-                                   " vertices, more than the cap of " +
-                                   std::to_string(kMaxGalleryVertices) + " for one file"});
+  const std::string too_many_vertices = detail::gallery_cap_problem(total);
+  if (!too_many_vertices.empty()) problems.push_back(Problem{-1, false, "", too_many_vertices});
   size_t extra = 0;
-  for (const std::string& t : textures) {
-    bool builtin = false;
-    for (const shells::GalleryTexture& g : shells::kGalleryTextures) builtin |= t == g.file;
-    if (!builtin) ++extra;
-  }
-  if (extra > size_t(kMaxTextureFiles))
-    problems.push_back(Problem{-1, false, "texture",
-                               "more than " + std::to_string(kMaxTextureFiles) +
-                                   " texture files besides the gallery's own"});
+  for (const std::string& t : textures) extra += detail::is_gallery_texture(t) ? 0 : 1;
+  const std::string too_many_textures = detail::texture_cap_problem(extra);
+  if (!too_many_textures.empty())
+    problems.push_back(Problem{-1, false, "texture", too_many_textures});
   return problems;
 }
 

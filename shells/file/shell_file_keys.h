@@ -35,6 +35,14 @@ std::string range_problem(const NumberKey& key, double value);
 // The range of translations, either way on each axis.
 inline constexpr double kMaxTranslate = 1000;
 
+// The caps, in the words both the loader and the checker use: "" when
+// within, else what is over. A texture is one of the gallery's own or an
+// extra file, which counts against kMaxTextureFiles.
+std::string surface_cap_problem(bool inner, std::int64_t vertices);
+std::string gallery_cap_problem(std::int64_t total_vertices);
+std::string texture_cap_problem(size_t extra_files);
+bool is_gallery_texture(std::string_view texture);
+
 // Names: "" when fine, else what is wrong.
 std::string name_problem(std::string_view name);
 std::string texture_problem(std::string_view texture);

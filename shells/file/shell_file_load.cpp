@@ -207,27 +207,22 @@ struct Reader {
     if (auto f = read_string("texture", node, out)) return f;
     const std::string wrong = detail::texture_problem(out);
     if (!wrong.empty()) return Failure{node.source().begin, wrong};
-    bool builtin = false;
-    for (const shells::GalleryTexture& g : shells::kGalleryTextures) builtin |= out == g.file;
-    if (!out.empty() && !builtin && textures.insert(out).second &&
-        textures.size() > size_t(kMaxTextureFiles))
-      return Failure{node.source().begin, "more than " + std::to_string(kMaxTextureFiles) +
-                                              " texture files besides the gallery's own"};
+    if (!out.empty() && !detail::is_gallery_texture(out) && textures.insert(out).second) {
+      const std::string over = detail::texture_cap_problem(textures.size());
+      if (!over.empty()) return Failure{node.source().begin, over};
+    }
     return std::nullopt;
   }
 
   std::optional<Failure> vertices(const Surface& s, bool inner, toml::source_position at) {
     const std::int64_t n = surface_vertices(s.shape);
-    if (n > kMaxSurfaceVertices)
-      return Failure{at, std::string("the ") + (inner ? "inner" : "outer") +
-                             " surface would have " + std::to_string(n) +
-                             " vertices, more than the cap of " +
-                             std::to_string(kMaxSurfaceVertices) + " for one surface"};
+    const std::string over = detail::surface_cap_problem(inner, n);
+    if (!over.empty()) return Failure{at, over};
     total_vertices += n;
-    if (total_vertices > kMaxGalleryVertices)
-      return Failure{at, "with this surface the gallery would have " +
-                             std::to_string(total_vertices) + " vertices, more than the cap of " +
-                             std::to_string(kMaxGalleryVertices) + " for one file"};
+    // At the surface that goes over: "with this surface" before the
+    // checker's words.
+    const std::string too_many = detail::gallery_cap_problem(total_vertices);
+    if (!too_many.empty()) return Failure{at, "with this surface " + too_many};
     return std::nullopt;
   }
 

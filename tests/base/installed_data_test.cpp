@@ -2,7 +2,7 @@
 // copy of this test program in an installed layout (PREFIX/bin beside
 // PREFIX/share/shell-gallery), started from a folder without textures,
 // reports the folder it chose and the line it would print.
-#include "tools/common/installed_data.h"
+#include "base/installed_data.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

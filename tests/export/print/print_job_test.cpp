@@ -1,7 +1,7 @@
 // The job around the printable solid, before the solid is built: the
 // surfaces with the printer's axes, the base plate, the check on the job's
 // size.
-#include "tools/export/print_job.h"
+#include "export/print/print_job.h"
 
 #include <gtest/gtest.h>
 
