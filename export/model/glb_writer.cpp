@@ -114,18 +114,19 @@ void append_u32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
 
-}  // namespace
-
-bool write_glb(const Model& model, std::vector<uint8_t>& glb, std::string& error) {
-  Builder b;
+// The JSON arrays that are not the builder's.
+struct Arrays {
   std::string nodes, meshes, materials, textures, images;
-
-  // Materials, with their textures and images.
   int texture_count = 0;
+};
+
+// The materials, with their textures embedded as PNG images. False when one
+// cannot be encoded.
+bool add_materials(const Model& model, Builder& b, Arrays& out, std::string& error) {
   for (size_t m = 0; m < model.materials.size(); ++m) {
     const Material& material = model.materials[m];
-    if (m) materials += ',';
-    materials += "{\"name\":" + quoted(material.name) + ",\"pbrMetallicRoughness\":{";
+    if (m) out.materials += ',';
+    out.materials += "{\"name\":" + quoted(material.name) + ",\"pbrMetallicRoughness\":{";
     if (material.textured) {
       std::vector<uint8_t> png;
       if (!encode_png(material.image, png)) {
@@ -133,90 +134,110 @@ bool write_glb(const Model& model, std::vector<uint8_t>& glb, std::string& error
         return false;
       }
       const int view = b.add_view(png.data(), png.size(), 0);
-      if (texture_count) {
-        images += ',';
-        textures += ',';
+      if (out.texture_count) {
+        out.images += ',';
+        out.textures += ',';
       }
-      images += "{\"name\":" + quoted(material.name) +
-                ",\"mimeType\":\"image/png\",\"bufferView\":" + std::to_string(view) + "}";
-      textures += "{\"name\":" + quoted(material.name) +
-                  ",\"sampler\":0,\"source\":" + std::to_string(texture_count) + "}";
-      materials += "\"baseColorTexture\":{\"index\":" + std::to_string(texture_count) + "},";
-      ++texture_count;
+      const std::string index = std::to_string(out.texture_count);
+      out.images += "{\"name\":" + quoted(material.name) +
+                    ",\"mimeType\":\"image/png\",\"bufferView\":" + std::to_string(view) + "}";
+      out.textures += "{\"name\":" + quoted(material.name) + ",\"sampler\":0,\"source\":" + index + "}";
+      out.materials += "\"baseColorTexture\":{\"index\":" + index + "},";
+      ++out.texture_count;
     } else {
-      materials += "\"baseColorFactor\":[1,1,1,1],";
+      out.materials += "\"baseColorFactor\":[1,1,1,1],";
     }
-    materials += "\"metallicFactor\":0,\"roughnessFactor\":1},\"doubleSided\":true}";
+    out.materials += "\"metallicFactor\":0,\"roughnessFactor\":1},\"doubleSided\":true}";
   }
+  return true;
+}
 
-  // One node, mesh and primitive per object.
-  std::vector<float> texcoords;
-  for (size_t i = 0; i < model.objects.size(); ++i) {
-    const Object& o = model.objects[i];
-    const int position = b.add_floats(o.mesh.positions, 3, "VEC3", true);
-    const int normal = b.add_floats(o.mesh.normals, 3, "VEC3", false);
-    // Texture coordinates only where a texture uses them.
-    int texcoord = -1;
-    if (o.has_texcoords && model.materials[size_t(o.material)].textured) {
-      // OpenGL's t counts from the first row it received, the image's bottom
-      // row as stored; glTF's v counts from the image's top row.
-      texcoords.resize(o.mesh.texcoords.size());
-      for (size_t k = 0; k < texcoords.size(); k += 2) {
-        texcoords[k] = o.mesh.texcoords[k];
-        texcoords[k + 1] = float(1.0 - double(o.mesh.texcoords[k + 1]));
-      }
-      texcoord = b.add_floats(texcoords, 2, "VEC2", false);
-    }
-    const int indices = b.add_indices(o.triangles);
-
-    if (i) {
-      meshes += ',';
-      nodes += ',';
-    }
-    meshes += "{\"name\":" + quoted(o.name) + ",\"primitives\":[{\"attributes\":{\"POSITION\":" +
-              std::to_string(position) + ",\"NORMAL\":" + std::to_string(normal);
-    if (texcoord >= 0) meshes += ",\"TEXCOORD_0\":" + std::to_string(texcoord);
-    meshes += "},\"indices\":" + std::to_string(indices) +
-              ",\"material\":" + std::to_string(o.material) + ",\"mode\":4}]}";
-
-    nodes += "{\"name\":" + quoted(o.name) + ",\"mesh\":" + std::to_string(i);
-    if (o.translation[0] != 0 || o.translation[1] != 0 || o.translation[2] != 0) {
-      nodes += ",\"translation\":[";
-      for (int c = 0; c < 3; ++c) {
-        if (c) nodes += ',';
-        append_exact(nodes, o.translation[c]);
-      }
-      nodes += ']';
-    }
-    if (o.scale != 1) {
-      nodes += ",\"scale\":[";
-      for (int c = 0; c < 3; ++c) {
-        if (c) nodes += ',';
-        append_exact(nodes, o.scale);
-      }
-      nodes += ']';
-    }
-    nodes += '}';
+// Three floats in a JSON array, each written exactly.
+void append_vec3(std::string& json, const char* key, const float v[3]) {
+  json += ",\"";
+  json += key;
+  json += "\":[";
+  for (int c = 0; c < 3; ++c) {
+    if (c) json += ',';
+    append_exact(json, v[c]);
   }
-  b.pad_bin();
+  json += ']';
+}
 
+// Object `i`'s node, mesh and primitive, its data into the binary chunk.
+// `texcoords` is scratch space kept between objects.
+void add_object(const Model& model, size_t i, Builder& b, Arrays& out,
+                std::vector<float>& texcoords) {
+  const Object& o = model.objects[i];
+  const int position = b.add_floats(o.mesh.positions, 3, "VEC3", true);
+  const int normal = b.add_floats(o.mesh.normals, 3, "VEC3", false);
+  // Texture coordinates only where a texture uses them.
+  int texcoord = -1;
+  if (o.has_texcoords && model.materials[size_t(o.material)].textured) {
+    // OpenGL's t counts from the first row it received, the image's bottom
+    // row as stored; glTF's v counts from the image's top row.
+    texcoords.resize(o.mesh.texcoords.size());
+    for (size_t k = 0; k < texcoords.size(); k += 2) {
+      texcoords[k] = o.mesh.texcoords[k];
+      texcoords[k + 1] = float(1.0 - double(o.mesh.texcoords[k + 1]));
+    }
+    texcoord = b.add_floats(texcoords, 2, "VEC2", false);
+  }
+  const int indices = b.add_indices(o.triangles);
+
+  if (i) {
+    out.meshes += ',';
+    out.nodes += ',';
+  }
+  out.meshes += "{\"name\":" + quoted(o.name) + ",\"primitives\":[{\"attributes\":{\"POSITION\":" +
+                std::to_string(position) + ",\"NORMAL\":" + std::to_string(normal);
+  if (texcoord >= 0) out.meshes += ",\"TEXCOORD_0\":" + std::to_string(texcoord);
+  out.meshes += "},\"indices\":" + std::to_string(indices) +
+                ",\"material\":" + std::to_string(o.material) + ",\"mode\":4}]}";
+
+  out.nodes += "{\"name\":" + quoted(o.name) + ",\"mesh\":" + std::to_string(i);
+  if (o.translation[0] != 0 || o.translation[1] != 0 || o.translation[2] != 0)
+    append_vec3(out.nodes, "translation", o.translation);
+  if (o.scale != 1) {
+    const float scale[3] = {o.scale, o.scale, o.scale};
+    append_vec3(out.nodes, "scale", scale);
+  }
+  out.nodes += '}';
+}
+
+// The whole JSON chunk, padded with spaces to four bytes.
+std::string json_chunk(const Model& model, const Builder& b, const Arrays& a) {
   std::string json = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"shell-export\"}";
   json += ",\"scene\":0,\"scenes\":[{\"name\":\"shell gallery\",\"nodes\":[";
   for (size_t i = 0; i < model.objects.size(); ++i) {
     if (i) json += ',';
     append_uint(json, i);
   }
-  json += "]}],\"nodes\":[" + nodes + "],\"meshes\":[" + meshes + "]";
-  if (!materials.empty()) json += ",\"materials\":[" + materials + "]";
-  if (texture_count) {
-    json += ",\"textures\":[" + textures + "],\"images\":[" + images + "]";
+  json += "]}],\"nodes\":[" + a.nodes + "],\"meshes\":[" + a.meshes + "]";
+  if (!a.materials.empty()) json += ",\"materials\":[" + a.materials + "]";
+  if (a.texture_count) {
+    json += ",\"textures\":[" + a.textures + "],\"images\":[" + a.images + "]";
     json += ",\"samplers\":[{\"magFilter\":9729,\"minFilter\":9729,\"wrapS\":10497,"
             "\"wrapT\":10497}]";
   }
   json += ",\"accessors\":[" + b.accessors + "],\"bufferViews\":[" + b.buffer_views + "]";
   json += ",\"buffers\":[{\"byteLength\":" + std::to_string(b.bin.size()) + "}]}";
   while (json.size() % 4) json += ' ';
+  return json;
+}
 
+}  // namespace
+
+bool write_glb(const Model& model, std::vector<uint8_t>& glb, std::string& error) {
+  Builder b;
+  Arrays arrays;
+  if (!add_materials(model, b, arrays, error)) return false;
+  std::vector<float> texcoords;
+  for (size_t i = 0; i < model.objects.size(); ++i) add_object(model, i, b, arrays, texcoords);
+  b.pad_bin();
+  const std::string json = json_chunk(model, b, arrays);
+
+  // The container: header, JSON chunk, binary chunk.
   glb.clear();
   glb.reserve(12 + 8 + json.size() + 8 + b.bin.size());
   append_u32(glb, GLB_MAGIC);
