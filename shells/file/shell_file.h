@@ -90,6 +90,11 @@ bool load_gallery_file(const std::string& path, Gallery& gallery, LoadError& err
 // order mark is skipped.
 bool load_gallery_text(std::string_view text, const std::string& file, Gallery& gallery,
                        LoadError& error);
+// Whether the loader refuses characters of the supplementary private use
+// planes (U+F0000 and above): it does when built with a toml++ whose test
+// for non-ASCII white space has undefined behaviour, which it works around
+// with stand-ins from those planes (shell_file_load.cpp).
+bool refuses_private_use_planes();
 
 // A problem found by checking a model.
 struct Problem {

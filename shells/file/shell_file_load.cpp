@@ -373,21 +373,26 @@ struct Reader {
   }
 };
 
-// toml++ 3.3 (as Debian ships it) reaches an unreachable point, undefined
-// behaviour, when its test for non-ASCII white space meets a character of
-// U+00A1..U+0499, U+2C5E..U+3057 (U+3000 aside) or U+FB26..U+FEFE: its table
-// of 64 blocks of 0x3FA characters has holes there. It makes that test
-// wherever a word ends, in keys, numbers and garbage alike. So those
-// characters never reach it: each is handed over as a stand-in in the
-// supplementary private use plane (U+F0000 plus the character), which the
-// test answers at once, and given back in every string, key and message that
-// comes out. Characters of that plane and the next are refused, so a
-// stand-in cannot be mistaken.
+// toml++ reaches an unreachable point, undefined behaviour, when its test
+// for non-ASCII white space meets a character of U+00A1..U+0499,
+// U+2C5E..U+3057 (U+3000 aside) or U+FB26..U+FEFE: its table of 64 blocks
+// of 0x3FA characters has holes there (upstream marzer/tomlplusplus issues
+// #190 and #295). It makes that test wherever a word ends, in keys, numbers
+// and garbage alike. The fix (pull request #305) is in no release yet: 3.4.0,
+// the latest, still has the fault, as does the 3.3 Debian ships. So with
+// toml++ 3.4.0 or older those characters never reach it: each is handed over
+// as a stand-in in the supplementary private use plane (U+F0000 plus the
+// character), which the test answers at once, and given back in every
+// string, key and message that comes out. Characters of that plane and the
+// next are then refused, so a stand-in cannot be mistaken. A later toml++
+// gets the text as it is.
+constexpr bool kTomlWhitespaceFault =
+    TOML_LIB_MAJOR * 10000 + TOML_LIB_MINOR * 100 + TOML_LIB_PATCH <= 30400;
 constexpr char32_t kStandInBase = 0xF0000;
 
 // toml++'s own test, followed up to where it has no answer.
 bool needs_stand_in(char32_t c) {
-  if (c <= 0xA0 || c >= 0xFEFF || c == 0x3000) return false;
+  if (!kTomlWhitespaceFault || c <= 0xA0 || c >= 0xFEFF || c == 0x3000) return false;
   const unsigned block = unsigned(c - 0xA0) / 0x3FA;
   if ((1ull << block) & 0x7FFFFFFFFFFFF75Eull) return false;  // its "none here" blocks
   return block != 5 && block != 7;                           // the blocks it lists
@@ -429,9 +434,13 @@ void encode(char32_t c, std::string& out) {
 }
 
 // The text toml++ reads; false, with the place, for a character of the
-// private use planes.
+// private use planes when stand-ins are in use.
 bool with_stand_ins(std::string_view text, std::string& out, toml::source_position& at) {
   out.clear();
+  if (!kTomlWhitespaceFault) {
+    out.assign(text);
+    return true;
+  }
   out.reserve(text.size());
   unsigned line = 1, column = 0;
   for (size_t i = 0; i < text.size();) {
@@ -459,6 +468,7 @@ bool with_stand_ins(std::string_view text, std::string& out, toml::source_positi
 
 // Gives back the characters the stand-ins stand for.
 std::string without_stand_ins(std::string_view text) {
+  if (!kTomlWhitespaceFault) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
@@ -529,6 +539,8 @@ std::optional<Failure> read_gallery(const toml::table& root, const std::vector<s
 }
 
 }  // namespace
+
+bool refuses_private_use_planes() { return kTomlWhitespaceFault; }
 
 bool load_gallery_text(std::string_view text, const std::string& file, Gallery& gallery,
                        LoadError& error) {

@@ -157,9 +157,14 @@ TEST_F(ShellRender, BadArgumentsGiveOneLineAndNoFile) {
 TEST_F(ShellRender, UnwritableFolderGivesOneLine) {
   const std::string locked = folder_ + "/locked";
   ASSERT_EQ(::chmod(folder_.c_str(), 0777), 0);  // the unprivileged user makes `locked`
+  // That user may not reach the build folder or the checkout: it runs a copy
+  // of the tool, in a copy of the textures.
+  ReachableCopies reachable;
+  const std::string tool = reachable.add(kTool), assets = reachable.add(kAssets);
+  ASSERT_FALSE(tool.empty() || assets.empty());
   as_unprivileged_user([&] {
     ASSERT_EQ(::mkdir(locked.c_str(), 0555), 0);
-    const auto r = render({locked + "/out.png"});
+    const auto r = render_tool::run(tool, {locked + "/out.png"}, assets);
     expect_one_line_failure(r, "read-only folder");
     EXPECT_NE(r.err.find("ermission"), std::string::npos) << r.err;
     EXPECT_TRUE(tool_files_reading::listing(locked).empty());

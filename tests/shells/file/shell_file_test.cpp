@@ -346,10 +346,6 @@ TEST(ShellFile, BadFilesGiveOneLineAndLeaveTheGalleryAlone) {
       {"non-ASCII inside a word",
        dir.write("word.toml", replaced(kGood, "SIZE = 6", "SIZE = 1{''={'\xEF\xB9\xBF'")),
        ":7:9: Error while parsing decimal integer: expected digit, saw '{'"},
-      {"a character of the private use planes",
-       dir.write("private.toml", replaced(kGood, "guscio03.bmp", "\xF3\xB0\x80\x80.bmp")),
-       ":5:12: a character of the private use planes (U+F0000 and above), which shell files do "
-       "not take"},
       {"wrong type", dir.write("type.toml", replaced(kGood, "SIZE = 6", "SIZE = \"6\"")),
        ":7:8: SIZE must be a number, not a string"},
       {"float for a count", dir.write("count.toml", replaced(kGood, "NUMLINE = 20", "NUMLINE = 20.0")),
@@ -444,6 +440,26 @@ TEST(ShellFile, AFileOfExactlyTheSizeCapLoads) {
   }
 }
 
+// The supplementary private use planes hold the loader's stand-ins while
+// toml++ has its white-space fault: then a character of them is refused, with
+// its place; with a toml++ that has no such fault it is taken as any other.
+TEST(ShellFile, PrivateUsePlanesRefusedOnlyWhileTheyHoldStandIns) {
+  const std::string name = "\xF3\xB0\x80\x80.bmp";  // U+F0000
+  Gallery g = shell_file::builtin_gallery();
+  LoadError e;
+  const bool loaded =
+      shell_file::load_gallery_text(replaced(kGood, "guscio03.bmp", name), "private.toml", g, e);
+  if (shell_file::refuses_private_use_planes()) {
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(e.text(), "private.toml:5:12: a character of the private use planes (U+F0000 and "
+                        "above), which shell files do not take");
+    expect_same_gallery(g, shell_file::builtin_gallery());
+  } else {
+    ASSERT_TRUE(loaded) << e.text();
+    EXPECT_EQ(g.shells[0].outer.texture, name);
+  }
+}
+
 // A byte order mark, an empty gallery, an inner surface that inherits.
 TEST(ShellFile, GoodFilesLoad) {
   Gallery g;
@@ -489,8 +505,9 @@ std::string utf8(char32_t c) {
 }
 
 // Every character of the basic plane, outside any string (where TOML takes
-// none and toml++ 3.3 has undefined behaviour for many: the sanitizer stage
-// sees that) and inside a texture's name (where it must come back as it was).
+// none and toml++ up to 3.4.0 has undefined behaviour for many unless the
+// loader's stand-ins keep them from it: the sanitizer stage sees that) and
+// inside a texture's name (where it must come back as it was).
 TEST(ShellFile, EveryCharacterIsRefusedBareAndKeptInStrings) {
   size_t kept = 0;
   for (char32_t c = 0x80; c < 0x10000; ++c) {

@@ -104,24 +104,34 @@ TEST(ShellExport, OutputFolderThatCannotBeWrittenIsOneLine) {
       {dir / "missing/gallery.obj", "No such file or directory"},
       {dir / "plain_file/gallery.glb", "Not a directory"},
   };
-  auto expect_one_line = [&](const Case& c) {
+  auto expect_one_line = [&](const Case& c, const std::string& exporter,
+                             const std::string& textures) {
     SCOPED_TRACE(c.output);
-    const Result r = export_to("--textures " + assets() + " --shell 1 " + quoted(c.output), dir);
+    const Result r = export_files::run(quoted(exporter) + " --textures " + quoted(textures) +
+                                           " --shell 1 " + quoted(c.output),
+                                       dir);
     EXPECT_EQ(r.status, 1);
     const std::vector<std::string> lines = r.err_lines();
     ASSERT_EQ(lines.size(), 1u) << r.err;
     EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
   };
-  for (const Case& c : cases) expect_one_line(c);
+  for (const Case& c : cases) expect_one_line(c, EXPORTER, ASSETS_DIR);
   // A folder without write permission, as a user permissions bind (CI runs
-  // as root: then in a child that is not).
+  // as root: then in a child that is not, which runs a copy of the exporter
+  // with a copy of the textures, since it may not reach the build folder or
+  // the checkout).
+  ReachableCopies reachable;
+  const std::string exporter = reachable.add(EXPORTER), textures = reachable.add(ASSETS_DIR);
+  ASSERT_FALSE(exporter.empty() || textures.empty());
   export_files::fs::create_directory(dir / "locked");
   export_files::fs::permissions(dir / "locked", export_files::fs::perms::owner_read |
                                                     export_files::fs::perms::owner_exec |
                                                     export_files::fs::perms::others_read |
                                                     export_files::fs::perms::others_exec);
   export_files::fs::permissions(dir.path(), export_files::fs::perms::all);
-  as_unprivileged_user([&] { expect_one_line({dir / "locked/gallery.obj", "Permission denied"}); });
+  as_unprivileged_user([&] {
+    expect_one_line({dir / "locked/gallery.obj", "Permission denied"}, exporter, textures);
+  });
   EXPECT_TRUE(export_files::fs::is_empty(dir / "locked"));
   EXPECT_EQ(dir.listing().size(), 2u);
 }
