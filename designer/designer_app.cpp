@@ -21,6 +21,8 @@
 #include "designer/file_watch.h"
 #include "designer/imgui_glue.h"
 #include "designer/designer_export.h"
+#include "designer/job_runner.h"
+#include "designer/stop_signals.h"
 #include "framework/render/projection_lights.h"
 #include "framework/render/textures.h"
 #include "framework/render/window_size.h"
@@ -118,9 +120,14 @@ double seconds_since_start() {
 }
 
 // The status bar's parts: file, modified mark, selected shell, its
-// vertices and triangles, the frame time.
-constexpr int kStatusParts = 5;
-const int kStatusEdges[kStatusParts] = {260, 360, 560, 820, -1};
+// vertices and triangles, the frame time, and why the recovery file could
+// not be written (empty while it can).
+constexpr int kStatusParts = 6;
+const int kStatusEdges[kStatusParts] = {260, 360, 560, 820, 940, -1};
+
+// The longest a batch of a picture's tiles may take in one frame, seconds:
+// the window keeps answering while a large picture is drawn.
+constexpr double kTileBudget = 0.03;
 
 std::int64_t surface_triangles(const shells::ShellShape& shape) {
   const std::int64_t rings = shape.NUMCIRCLE;
@@ -149,6 +156,14 @@ class Designer {
   void do_request(PanelRequest request);
   void update_status(double frame_ms);
   void update_title();
+  // ---- the export running ----
+  bool job_running() const { return runner_.busy() || picturing_; }
+  void start_export();
+  void start_picture();
+  void advance_job();
+  void cancel_job();
+  void stop_job();
+  void stop_for_signal(int signo);
 
   Options options_;
   ImGuiGlue* glue_ = nullptr;
@@ -175,6 +190,14 @@ class Designer {
   int shown_selected_ = -2;
   double status_time_ = -1;
   std::string status_[kStatusParts];
+  JobRunner runner_;
+  PictureTiles picture_;
+  bool picturing_ = false;  // a picture's tiles are being drawn
+  std::string picture_output_;
+  const char* job_failed_ = "";     // the message's start when the job fails
+  const char* job_cancelled_ = "";  // the message when it was cancelled
+  bool recovery_failed_ = false;    // told once on standard error
+  int exit_status_ = 0;
 };
 
 // The shipped gallery's shells, then those of every preset file, in name
@@ -241,8 +264,15 @@ void Designer::load_textures(const shell_file::DrawList& list) {
 
 void Designer::rebuild_scene() {
   if (built_version_ == doc_.version()) return;
-  built_version_ = doc_.version();
   shell_file::DrawList list = shell_file::to_draw_list(doc_.gallery());
+  // A picture being drawn reads its textures from the slots: an edit that
+  // puts other files in them waits until its tiles are done.
+  if (picturing_)
+    for (const shell_file::TextureFile& t : list.textures) {
+      const auto it = loaded_slots_.find(t.slot);
+      if (it == loaded_slots_.end() || it->second != t.file) return;
+    }
+  built_version_ = doc_.version();
   load_textures(list);
   draws_ = std::move(list.draws);
   shell_of_draw_.clear();
@@ -271,16 +301,138 @@ bool Designer::handle_shortcut(const MSG& m) {
 }
 
 bool Designer::confirm_close() {
-  if (!doc_.modified()) return true;
-  const std::string text = "Save the changes to " + doc_.display_name() + " before closing?";
-  const int answer = MessageBoxA(HWINDOW, text.c_str(), "shell-designer",
-                                 MB_YESNOCANCEL | MB_ICONQUESTION);
-  if (answer == IDYES) return save(false);
-  if (answer == IDNO) {
-    doc_.drop_recovery();
-    return true;
+  if (job_running() &&
+      MessageBoxA(HWINDOW, "An export is still running. Stop it and close?", "shell-designer",
+                  MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
+  if (doc_.modified()) {
+    const std::string text = "Save the changes to " + doc_.display_name() + " before closing?";
+    const int answer = MessageBoxA(HWINDOW, text.c_str(), "shell-designer",
+                                   MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDYES) {
+      if (!save(false)) return false;
+    } else if (answer == IDNO) {
+      doc_.drop_recovery();
+    } else {
+      return false;  // Cancel, or no box could be shown: nothing is lost
+    }
   }
-  return false;  // Cancel, or no box could be shown: nothing is lost
+  stop_job();
+  return true;
+}
+
+// ---- the export running ----
+
+void Designer::start_export() {
+  if (job_running()) return;
+  JobWork work;
+  std::string error;
+  const int shell = panel_.export_whole ? -1 : doc_.selected();
+  if (!export_work(doc_.gallery(), shell, options_.textures, panel_.export_path, panel_.print,
+                   work, error)) {
+    panel_.message = "Not exported: " + error;
+    return;
+  }
+  job_failed_ = "Not exported: ";
+  job_cancelled_ = "Export cancelled: no file was written.";
+  runner_.start(std::move(work));
+  panel_.message = std::string("Exporting ") + panel_.export_path + "...";
+}
+
+// The share of a picture's progress its tiles take; encoding and writing
+// take the rest.
+constexpr double kTilesShare = 0.7;
+
+void Designer::start_picture() {
+  if (job_running()) return;
+  std::string error;
+  if (!picture_.begin(draws_, panel_.picture_width, panel_.picture_height, 0, 0, error)) {
+    panel_.message = "No picture: " + error;
+    return;
+  }
+  picturing_ = true;
+  picture_output_ = panel_.picture_path;
+  job_failed_ = "No picture: ";
+  job_cancelled_ = "Picture cancelled: no file was written.";
+  panel_.message = "Drawing the picture " + picture_output_ + "...";
+}
+
+// Once a frame, before the frame is drawn (it draws over the tiles): draws
+// the next tiles of a picture, hands a finished one to the worker, takes
+// the result of a job that ended, and tells the panel where the job is.
+void Designer::advance_job() {
+  if (picturing_) {
+    std::string error;
+    if (!picture_.draw_some(kTileBudget, error)) {
+      picturing_ = false;
+      picture_ = PictureTiles{};
+      panel_.message = job_failed_ + error;
+    } else if (picture_.done()) {
+      picturing_ = false;
+      const int width = picture_.width(), height = picture_.height();
+      runner_.start([rgb = picture_.take_rgb(), width, height,
+                     output = picture_output_](const jobs::Control& control) {
+        return write_picture(rgb, width, height, output, control, kTilesShare);
+      });
+    }
+  }
+  JobResult result;
+  if (runner_.take_result(result)) {
+    if (!result.error)
+      panel_.message = result.message;
+    else if (result.error.kind == jobs::JobError::Kind::cancelled)
+      panel_.message = job_cancelled_;
+    else
+      panel_.message = job_failed_ + result.error.message;
+  }
+  PanelJob& job = panel_.job;
+  job.running = job_running();
+  if (!job.running) {
+    job = PanelJob{};
+  } else if (picturing_) {
+    job.stage = "drawing";
+    job.fraction = float(picture_.fraction() * kTilesShare);
+  } else {
+    const JobRunner::Status status = runner_.status();
+    job.stage = status.stage;
+    job.fraction = float(status.fraction);
+  }
+}
+
+void Designer::cancel_job() {
+  if (picturing_) {
+    picturing_ = false;
+    picture_ = PictureTiles{};
+    panel_.message = job_cancelled_;
+    return;
+  }
+  if (!runner_.busy()) return;
+  runner_.cancel();
+  panel_.job.cancelling = true;
+}
+
+// Cancels the job and waits for it: no file of it is left.
+void Designer::stop_job() {
+  picturing_ = false;
+  picture_ = PictureTiles{};
+  runner_.cancel();
+  JobResult ignored;
+  runner_.wait(ignored);
+}
+
+// A stop signal ends the program as closing does, without a question: the
+// job is cancelled and the unsaved changes stay in the recovery file for
+// the next start.
+void Designer::stop_for_signal(int signo) {
+  stop_job();
+  std::string error;
+  if (!doc_.keep_recovery_now(seconds_since_start(), error))
+    std::fprintf(stderr, "shell-designer: the unsaved changes could not be kept: %s\n",
+                 error.c_str());
+  else if (doc_.modified())
+    std::fprintf(stderr, "shell-designer: stopped by signal %d; the unsaved changes are in %s\n",
+                 signo, doc_.recovery_path().c_str());
+  exit_status_ = 128 + signo;
 }
 
 bool Designer::save(bool to_new_path) {
@@ -325,23 +477,15 @@ void Designer::do_request(PanelRequest request) {
     case PanelRequest::kSaveAs:
       save(true);
       return;
-    case PanelRequest::kExport: {
-      std::string error;
-      const int shell = panel_.export_whole ? -1 : doc_.selected();
-      panel_.message = export_model(doc_.gallery(), shell, options_.textures,
-                                    panel_.export_path, error, panel_.print)
-                           ? std::string("Exported ") + panel_.export_path + "."
-                           : "Not exported: " + error;
+    case PanelRequest::kExport:
+      start_export();
       return;
-    }
-    case PanelRequest::kExportPicture: {
-      std::string error;
-      panel_.message = export_picture(draws_, panel_.picture_width, panel_.picture_height,
-                                      panel_.picture_path, error)
-                           ? std::string("Saved the picture ") + panel_.picture_path + "."
-                           : "No picture: " + error;
+    case PanelRequest::kExportPicture:
+      start_picture();
       return;
-    }
+    case PanelRequest::kCancelJob:
+      cancel_job();
+      return;
   }
 }
 
@@ -404,9 +548,10 @@ void Designer::update_status(double frame_ms) {
                   (long long)t);
   }
   std::snprintf(timing, sizeof timing, "frame %.1f ms", frame_ms);
-  const std::string parts[kStatusParts] = {doc_.display_name(),
-                                           doc_.modified() ? "modified" : "saved", shell, counts,
-                                           timing};
+  const std::string& recovery = doc_.recovery_error();
+  const std::string parts[kStatusParts] = {
+      doc_.display_name(), doc_.modified() ? "modified" : "saved", shell, counts, timing,
+      recovery.empty() ? "" : "no recovery file: " + recovery};
   for (int i = 0; i < kStatusParts; ++i) {
     if (parts[i] == status_[i]) continue;
     status_[i] = parts[i];
@@ -462,9 +607,22 @@ int Designer::run() {
     pump();
     if (!ACTIVE) break;
     if (watch_.changed() && doc_.reload()) panel_.message = "Reloaded " + doc_.path() + ".";
+    if (const int signo = take_stop_signal()) {
+      stop_for_signal(signo);
+      break;
+    }
     std::string recovery_error;
     doc_.keep_recovery(seconds_since_start(), 2.0, recovery_error);
+    // Told once on standard error; the status bar shows it until a write
+    // succeeds.
+    if (doc_.recovery_error().empty() != !recovery_failed_) {
+      recovery_failed_ = !doc_.recovery_error().empty();
+      if (recovery_failed_)
+        std::fprintf(stderr, "shell-designer: the recovery file cannot be written: %s\n",
+                     doc_.recovery_error().c_str());
+    }
     rebuild_scene();
+    advance_job();
 
     if (pick_) {
       pick_ = false;
@@ -532,7 +690,7 @@ int Designer::run() {
   glue_ = nullptr;
   glue.reset();
   DELETEOGLWINDOW();
-  return 0;
+  return exit_status_;
 }
 
 }  // namespace

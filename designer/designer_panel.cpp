@@ -388,12 +388,30 @@ void make_section(PanelState& state, Document& document, const std::vector<Shell
   if (!can_blend) ImGui::EndDisabled();
 }
 
+// The running export: a progress bar with its stage and percentage, and
+// Cancel.
+void job_row(const PanelJob& job, PanelRequest& request) {
+  char overlay[96];
+  std::snprintf(overlay, sizeof overlay, "%s %d%%",
+                job.cancelling ? "cancelling" : job.stage.empty() ? "starting" : job.stage.c_str(),
+                int(job.fraction * 100));
+  ImGui::ProgressBar(job.fraction, ImVec2(-70, 0), overlay);
+  ImGui::SameLine();
+  if (job.cancelling) ImGui::BeginDisabled();
+  if (ImGui::Button("Cancel")) request = PanelRequest::kCancelJob;
+  if (job.cancelling) ImGui::EndDisabled();
+}
+
 void export_section(PanelState& state, PanelRequest& request) {
+  const bool busy = state.job.running;
   ImGui::SetNextItemWidth(220);
   ImGui::InputText("File##export", state.export_path, sizeof state.export_path);
   ImGui::Checkbox("Whole gallery", &state.export_whole);
   ImGui::SameLine();
-  if (ImGui::Button("Export .glb/.obj/.stl/.3mf")) request = PanelRequest::kExport;
+  // One export at a time: the buttons are greyed while one runs.
+  if (busy) ImGui::BeginDisabled();
+  if (ImGui::Button("Export .glb/.obj/.stl/.3mf") && !busy) request = PanelRequest::kExport;
+  if (busy) ImGui::EndDisabled();
   // The solid's sizes, used for an .stl or .3mf file (shell-export --print).
   ImGui::SetNextItemWidth(220);
   double mm[3] = {state.print.height, state.print.wall, state.print.detail};
@@ -413,7 +431,9 @@ void export_section(PanelState& state, PanelRequest& request) {
     state.picture_height = std::clamp(size[1], 16, kMaxPictureSide);
   }
   ImGui::SameLine();
-  if (ImGui::Button("Save PNG")) request = PanelRequest::kExportPicture;
+  if (busy) ImGui::BeginDisabled();
+  if (ImGui::Button("Save PNG") && !busy) request = PanelRequest::kExportPicture;
+  if (busy) ImGui::EndDisabled();
 }
 
 }  // namespace
@@ -485,6 +505,7 @@ PanelRequest draw_panel(PanelState& state, Document& document,
   if (ImGui::Button("Save as") && state.save_as_path[0] != '\0') request = PanelRequest::kSaveAs;
   // Messages in a box of their own, so the widgets below never move.
   ImGui::BeginChild("messages", ImVec2(0, ImGui::GetTextLineHeightWithSpacing() * 3 + 4), true);
+  if (state.job.running) job_row(state.job, request);
   if (!document.load_error().empty()) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 0.3f, 0.3f, 1));
     ImGui::TextWrapped("The file on disk does not load: %s", document.load_error().c_str());
