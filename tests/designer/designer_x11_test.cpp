@@ -524,6 +524,29 @@ TEST(DesignerProgram, APrintRunsBesideTheWindowAndCancelOrClosingLeavesNoFile) {
   EXPECT_EQ(files.folder.listing(), only_the_shell_file);
 }
 
+// A large picture is drawn a few tiles a frame: meanwhile the window answers
+// pings and shows the progress; Cancel leaves no file.
+TEST(DesignerProgram, ALargePictureIsDrawnBetweenFramesAndCancelLeavesNoFile) {
+  Files files;
+  Designer d(files.file, files.state.path());
+  const std::string id = d.window();
+  ASSERT_FALSE(id.empty());
+  Designer::open_export_section(id);
+  const std::string png = files.folder / "large.png";
+  Designer::type_into(id, kPictureFieldX, kPictureFieldY, png);
+  Designer::type_into(id, kPictureWidthX, kPictureSizeY, "8000");
+  Designer::type_into(id, kPictureHeightX, kPictureSizeY, "6000");
+  Designer::click(id, kSavePngX, kPictureSizeY);
+  ASSERT_TRUE(wait_until([&] { return job_row_in_messages(Screen::grab(id)); }, kPictureMs, 50))
+      << "no progress shown";
+  EXPECT_TRUE(platform::x11::ping_answered(std::stoul(id), 3000));
+  ASSERT_TRUE(job_row_in_messages(Screen::grab(id))) << "the picture was done too soon to tell";
+  Designer::click(id, kCancelX, kCancelY);
+  ASSERT_TRUE(export_ended(id, kPictureMs)) << "Cancel did not end the picture";
+  EXPECT_EQ(files.folder.listing(), std::vector<std::string>{"turret.toml"});
+  EXPECT_FALSE(d.ended());
+}
+
 // A stop signal ends the designer without a question: the export stops
 // with no file left, the unsaved edit goes to the recovery file, which the
 // next start offers, and the status is 128 plus the signal's number.
