@@ -123,7 +123,7 @@ double seconds_since_start() {
 // vertices and triangles, the frame time, and why the recovery file could
 // not be written (empty while it can).
 constexpr int kStatusParts = 6;
-const int kStatusEdges[kStatusParts] = {260, 360, 560, 820, 940, -1};
+const int kStatusEdges[kStatusParts] = {230, 300, 460, 680, 790, -1};
 
 // The longest a batch of a picture's tiles may take in one frame, seconds:
 // the window keeps answering while a large picture is drawn.
@@ -617,9 +617,12 @@ int Designer::run() {
     // succeeds.
     if (doc_.recovery_error().empty() != !recovery_failed_) {
       recovery_failed_ = !doc_.recovery_error().empty();
-      if (recovery_failed_)
+      if (recovery_failed_) {
         std::fprintf(stderr, "shell-designer: the recovery file cannot be written: %s\n",
                      doc_.recovery_error().c_str());
+        panel_.message = "The recovery file cannot be written (tried again later): " +
+                         doc_.recovery_error();
+      }
     }
     rebuild_scene();
     advance_job();
