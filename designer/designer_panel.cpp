@@ -10,7 +10,6 @@
 
 #include "designer/designer_export.h"
 #include "designer/shell_numbers.h"
-#include "shells/file/shell_file_keys.h"
 
 namespace designer {
 
@@ -82,10 +81,9 @@ void number_row(PanelState& state, Document& document, const ShellNumber& n, int
   ImGui::TextUnformatted(n.name);
   // The file's documented range; the slider covers the part of it that
   // makes shells, and a typed value may go anywhere in it.
-  if (ImGui::IsItemHovered()) {
-    if (const auto* key = shell_file::detail::find_number_key(n.name))
-      ImGui::SetTooltip("%s\nin a shell file: %g to %g", n.description, key->min, key->max);
-  }
+  double min = 0, max = 0;
+  if (ImGui::IsItemHovered() && shell_file::number_range(n.name, min, max))
+    ImGui::SetTooltip("%s\nin a shell file: %g to %g", n.description, min, max);
   ImGui::SameLine();
   ImGui::TextDisabled("%s", n.description);
   const double value = number_value(shell.outer.shape, n);
@@ -228,14 +226,7 @@ void shell_section(PanelState& state, Document& document, const std::vector<Shel
       Gallery edited = document.gallery();
       Shell& s = edited.shells[size_t(index)];
       s.has_inner = inner;
-      if (inner) {
-        // A pearly lining just inside the outer surface, as the gallery's.
-        s.inner = s.outer;
-        s.inner.shape.RADIUSTUBE = s.outer.shape.RADIUSTUBE * 0.98f;
-        s.inner.texture = "GuscioInt00.bmp";
-        s.inner.translate[1] = s.outer.translate[1] + 0.02f;
-        s.inner.in_outer_block = false;
-      }
+      if (inner) add_inner_surface(s);
       offer(state, document, edited);
     }
     // Always shown, greyed without an inner surface, so nothing below moves.
