@@ -145,8 +145,14 @@ class Designer {
   int run();
 
  private:
+  bool load(int& status);
+  void offer_recovery();
   void open_window();
   void load_presets();
+  void keep_files();
+  PanelRequest draw_frame(double now);
+  void update_texts(double now);
+  void write_frame_log() const;
   void load_textures(const shell_file::DrawList& list);
   void rebuild_scene();
   void pump();
@@ -198,6 +204,10 @@ class Designer {
   const char* job_cancelled_ = "";  // the message when it was cancelled
   bool recovery_failed_ = false;    // told once on standard error
   int exit_status_ = 0;
+  double last_frame_ = 0;  // when the last frame began, seconds
+  double frame_ms_ = 0;    // the smoothed frame time
+  const char* frame_log_ = nullptr;
+  std::vector<FrameRecord> frames_;
 };
 
 // The shipped gallery's shells, then those of every preset file, in name
@@ -559,12 +569,15 @@ void Designer::update_status(double frame_ms) {
   }
 }
 
-int Designer::run() {
+// The file (or a new gallery), the texture folder, the presets and the
+// panel's lists. False with the exit status when FILE cannot be read.
+bool Designer::load(int& status) {
   if (!options_.file.empty()) {
     std::string error;
     if (!doc_.open(options_.file, error)) {
       std::fprintf(stderr, "shell-designer: %s\n", error.c_str());
-      return 2;
+      status = 2;
+      return false;
     }
   } else {
     doc_.start_new(shell_file::builtin_gallery());
@@ -581,114 +594,136 @@ int Designer::run() {
   panel_.textures = texture_files(options_.textures);
   std::snprintf(panel_.save_as_path, sizeof panel_.save_as_path, "%s",
                 doc_.path().empty() ? "galleria.toml" : doc_.path().c_str());
+  return true;
+}
 
+void Designer::offer_recovery() {
+  if (!doc_.recovery_waiting()) return;
+  const std::string text = "Changes to " + doc_.display_name() +
+                           " were not saved when the designer last stopped. Restore them?";
+  if (MessageBoxA(HWINDOW, text.c_str(), "shell-designer", MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    std::string error;
+    if (!doc_.restore_recovery(error)) panel_.message = "Not restored: " + error;
+  } else {
+    doc_.drop_recovery();
+  }
+}
+
+// The files' side of a frame: live reload, the recovery file and its
+// failure, told once.
+void Designer::keep_files() {
+  if (watch_.changed() && doc_.reload()) panel_.message = "Reloaded " + doc_.path() + ".";
+  std::string recovery_error;
+  doc_.keep_recovery(seconds_since_start(), 2.0, recovery_error);
+  // Told once on standard error and in the panel; the status bar shows it
+  // until a write succeeds.
+  if (doc_.recovery_error().empty() != !recovery_failed_) {
+    recovery_failed_ = !doc_.recovery_error().empty();
+    if (recovery_failed_) {
+      std::fprintf(stderr, "shell-designer: the recovery file cannot be written: %s\n",
+                   doc_.recovery_error().c_str());
+      panel_.message = "The recovery file cannot be written (tried again later): " +
+                       doc_.recovery_error();
+    }
+  }
+}
+
+// The scene, the selected shell's box and the panel; the panel's request.
+PanelRequest Designer::draw_frame(double now) {
+  if (pick_) {
+    pick_ = false;
+    draw_pick_scene(draws_, shell_of_draw_);
+    doc_.select(picked_shell(pick_x_, pick_y_, HEIGHT));
+  }
+  glClear(GL_COLOR_BUFFER_BIT);
+  draw_scene(draws_);
+  const int sel = doc_.selected();
+  if (sel >= 0) {
+    if (box_for_ != sel || box_version_ != doc_.version()) {
+      box_for_ = sel;
+      box_version_ = doc_.version();
+      box_ = ShellBox{};
+      for (size_t i = 0; i < draws_.size(); ++i)
+        if (shell_of_draw_[i] == sel) {
+          box_ = shell_box(draws_[i], box_mesh_);
+          break;
+        }
+    }
+    draw_selection_box(box_);
+  }
+
+  const double panel_start = cpu_ms();
+  glue_->new_frame(WIDTH, HEIGHT, float(now - last_frame_));
+  RECT bar{0, 0, 0, 0};
+  if (HSTATUS != nullptr) GetClientRect(HSTATUS, &bar);
+  const PanelRequest request = draw_panel(panel_, doc_, presets_, HEIGHT - (bar.bottom - bar.top));
+  const bool held = ImGui::IsAnyItemActive();
+  glue_->render();
+  const double panel_ms = cpu_ms() - panel_start;
+  SwapBuffers(DCWINDOW);
+  ++FPSCOUNT;
+
+  // A smoothed frame time: the time from one frame to the next.
+  const double dt_ms = (now - last_frame_) * 1000;
+  frame_ms_ = frame_ms_ == 0 ? dt_ms : frame_ms_ * 0.9 + dt_ms * 0.1;
+  if (frame_log_ != nullptr && frames_.size() < frames_.capacity())
+    frames_.push_back(FrameRecord{float(dt_ms), float(panel_ms), held});
+  last_frame_ = now;
+  return request;
+}
+
+// The texts are made again only when something they show changed, and the
+// frame time twice a second: a frame itself allocates nothing.
+void Designer::update_texts(double now) {
+  const bool modified = doc_.modified();
+  if (doc_.version() != shown_version_ || modified != shown_modified_ ||
+      doc_.selected() != shown_selected_ || now - status_time_ >= 0.5) {
+    shown_version_ = doc_.version();
+    shown_modified_ = modified;
+    shown_selected_ = doc_.selected();
+    status_time_ = now;
+    update_title();
+    update_status(frame_ms_);
+  }
+}
+
+void Designer::write_frame_log() const {
+  if (frame_log_ == nullptr) return;
+  if (std::FILE* f = std::fopen(frame_log_, "w")) {
+    std::fputs("frame_ms panel_cpu_ms held\n", f);
+    for (const FrameRecord& r : frames_)
+      std::fprintf(f, "%.3f %.4f %d\n", r.frame_ms, r.panel_ms, r.held ? 1 : 0);
+    std::fclose(f);
+  }
+}
+
+int Designer::run() {
+  int status = 0;
+  if (!load(status)) return status;
   open_window();
   auto glue = std::make_unique<ImGuiGlue>();
   glue_ = glue.get();
-
-  if (doc_.recovery_waiting()) {
-    const std::string text = "Changes to " + doc_.display_name() +
-                             " were not saved when the designer last stopped. Restore them?";
-    if (MessageBoxA(HWINDOW, text.c_str(), "shell-designer", MB_YESNO | MB_ICONQUESTION) == IDYES) {
-      std::string error;
-      if (!doc_.restore_recovery(error)) panel_.message = "Not restored: " + error;
-    } else {
-      doc_.drop_recovery();
-    }
-  }
+  offer_recovery();
   if (!doc_.path().empty()) watch_.watch(doc_.path());
 
-  const char* frame_log = std::getenv("SHELL_DESIGNER_FRAME_LOG");
-  std::vector<FrameRecord> frames;
-  if (frame_log != nullptr) frames.reserve(1 << 20);
-  double last = seconds_since_start();
-  double frame_ms = 0;
+  frame_log_ = std::getenv("SHELL_DESIGNER_FRAME_LOG");
+  if (frame_log_ != nullptr) frames_.reserve(1 << 20);
+  last_frame_ = seconds_since_start();
   while (ACTIVE) {
     pump();
     if (!ACTIVE) break;
-    if (watch_.changed() && doc_.reload()) panel_.message = "Reloaded " + doc_.path() + ".";
     if (const int signo = take_stop_signal()) {
       stop_for_signal(signo);
       break;
     }
-    std::string recovery_error;
-    doc_.keep_recovery(seconds_since_start(), 2.0, recovery_error);
-    // Told once on standard error; the status bar shows it until a write
-    // succeeds.
-    if (doc_.recovery_error().empty() != !recovery_failed_) {
-      recovery_failed_ = !doc_.recovery_error().empty();
-      if (recovery_failed_) {
-        std::fprintf(stderr, "shell-designer: the recovery file cannot be written: %s\n",
-                     doc_.recovery_error().c_str());
-        panel_.message = "The recovery file cannot be written (tried again later): " +
-                         doc_.recovery_error();
-      }
-    }
+    keep_files();
     rebuild_scene();
     advance_job();
-
-    if (pick_) {
-      pick_ = false;
-      draw_pick_scene(draws_, shell_of_draw_);
-      doc_.select(picked_shell(pick_x_, pick_y_, HEIGHT));
-    }
-    glClear(GL_COLOR_BUFFER_BIT);
-    draw_scene(draws_);
-    const int sel = doc_.selected();
-    if (sel >= 0) {
-      if (box_for_ != sel || box_version_ != doc_.version()) {
-        box_for_ = sel;
-        box_version_ = doc_.version();
-        box_ = ShellBox{};
-        for (size_t i = 0; i < draws_.size(); ++i)
-          if (shell_of_draw_[i] == sel) {
-            box_ = shell_box(draws_[i], box_mesh_);
-            break;
-          }
-      }
-      draw_selection_box(box_);
-    }
-
     const double now = seconds_since_start();
-    const double panel_start = cpu_ms();
-    glue->new_frame(WIDTH, HEIGHT, float(now - last));
-    RECT bar{0, 0, 0, 0};
-    if (HSTATUS != nullptr) GetClientRect(HSTATUS, &bar);
-    const PanelRequest request = draw_panel(panel_, doc_, presets_, HEIGHT - (bar.bottom - bar.top));
-    const bool held = ImGui::IsAnyItemActive();
-    glue->render();
-    const double panel_ms = cpu_ms() - panel_start;
-    SwapBuffers(DCWINDOW);
-    ++FPSCOUNT;
-
-    do_request(request);
-    // A smoothed frame time: the time from one frame to the next.
-    const double dt_ms = (now - last) * 1000;
-    frame_ms = frame_ms == 0 ? dt_ms : frame_ms * 0.9 + dt_ms * 0.1;
-    if (frame_log != nullptr && frames.size() < frames.capacity())
-      frames.push_back(FrameRecord{float(dt_ms), float(panel_ms), held});
-    last = now;
-    // The texts are made again only when something they show changed, and
-    // the frame time twice a second: a frame itself allocates nothing.
-    const bool modified = doc_.modified();
-    if (doc_.version() != shown_version_ || modified != shown_modified_ ||
-        doc_.selected() != shown_selected_ || now - status_time_ >= 0.5) {
-      shown_version_ = doc_.version();
-      shown_modified_ = modified;
-      shown_selected_ = doc_.selected();
-      status_time_ = now;
-      update_title();
-      update_status(frame_ms);
-    }
+    do_request(draw_frame(now));
+    update_texts(now);
   }
-  if (frame_log != nullptr) {
-    if (std::FILE* f = std::fopen(frame_log, "w")) {
-      std::fputs("frame_ms panel_cpu_ms held\n", f);
-      for (const FrameRecord& r : frames)
-        std::fprintf(f, "%.3f %.4f %d\n", r.frame_ms, r.panel_ms, r.held ? 1 : 0);
-      std::fclose(f);
-    }
-  }
+  write_frame_log();
   // ImGui's OpenGL objects go while the context is still there.
   glue_ = nullptr;
   glue.reset();

@@ -248,7 +248,8 @@ void shell_section(PanelState& state, Document& document, const std::vector<Shel
   }
 }
 
-void make_section(PanelState& state, Document& document, const std::vector<Shell>& presets) {
+// A preset to copy and the button that adds the copy.
+void preset_row(PanelState& state, Document& document, const std::vector<Shell>& presets) {
   if (!presets.empty()) {
     state.preset = std::clamp(state.preset, 0, int(presets.size()) - 1);
     auto label = [&](size_t i) {
@@ -281,6 +282,10 @@ void make_section(PanelState& state, Document& document, const std::vector<Shell
       }
     }
   }
+}
+
+// Duplicate and Delete (greyed with no shell selected), and Random shell.
+void shell_buttons_row(PanelState& state, Document& document) {
   const int index = document.selected();
   if (index < 0) ImGui::BeginDisabled();
   {
@@ -335,9 +340,12 @@ void make_section(PanelState& state, Document& document, const std::vector<Shell
       state.problem = problem;
     }
   }
+}
 
-  // Blend the selected shell into another one. The row is always there
-  // (greyed when there is nothing to blend), so the panel keeps its layout.
+// Blend the selected shell into another one. The row is always there
+// (greyed when there is nothing to blend), so the panel keeps its layout.
+void blend_row(PanelState& state, Document& document) {
+  const int index = document.selected();
   const Gallery& g = document.gallery();
   const bool can_blend = index >= 0 && g.shells.size() > 1;
   if (can_blend && (state.blend_target < 0 || state.blend_target >= int(g.shells.size()) ||
@@ -377,6 +385,12 @@ void make_section(PanelState& state, Document& document, const std::vector<Shell
     offer(state, document, edited);
   }
   if (!can_blend) ImGui::EndDisabled();
+}
+
+void make_section(PanelState& state, Document& document, const std::vector<Shell>& presets) {
+  preset_row(state, document, presets);
+  shell_buttons_row(state, document);
+  blend_row(state, document);
 }
 
 // The running export: a progress bar with its stage and percentage, and
