@@ -23,6 +23,13 @@ void block_termination_signals() {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
+int take_termination_signal() {
+  const sigset_t set = termination_set();
+  const timespec now{0, 0};
+  const int signo = sigtimedwait(&set, nullptr, &now);
+  return signo > 0 ? signo : 0;
+}
+
 SignalWatch::SignalWatch(std::function<void(int)> on_signal) : on_signal_(std::move(on_signal)) {
   thread_ = std::thread([this] {
     const sigset_t set = termination_set();

@@ -17,6 +17,11 @@ namespace signals {
 // afterwards).
 void block_termination_signals();
 
+// One of the blocked signals that arrived and was not taken yet (its number,
+// and it is taken), or 0; never waits. For a program with a loop of its own
+// (the designer's frame loop) instead of a watch thread.
+int take_termination_signal();
+
 // Waits for the blocked signals on a thread of its own and calls
 // `on_signal(signo)` there for each one that arrives. Stops and joins when
 // destroyed.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -234,10 +235,32 @@ bool Document::keep_recovery(double now, double interval, std::string& error) {
     return false;
   }
   if (recovery_written_ && recovery_edits_ == edits_) return false;
-  if (now - recovery_time_ < interval) return false;
+  if (now - recovery_time_ < interval || now < recovery_retry_) return false;
+  return write_recovery(now, error);
+}
+
+bool Document::keep_recovery_now(double now, std::string& error) {
+  if (!modified()) {
+    if (recovery_written_) drop_recovery();
+    return true;
+  }
+  if (recovery_written_ && recovery_edits_ == edits_) return true;
+  return write_recovery(now, error);
+}
+
+bool Document::write_recovery(double now, std::string& error) {
   const std::string file = recovery_path();
   make_folders(file.substr(0, file.rfind('/')));
-  if (!shell_file::save_gallery_file(gallery_, file, error)) return false;
+  if (!shell_file::save_gallery_file(gallery_, file, error)) {
+    recovery_pause_ = recovery_pause_ == 0 ? kRecoveryFirstPause
+                                           : std::min(recovery_pause_ * 2, kRecoveryLongestPause);
+    recovery_retry_ = now + recovery_pause_;
+    recovery_error_ = error;
+    return false;
+  }
+  recovery_pause_ = 0;
+  recovery_retry_ = -1e300;
+  recovery_error_.clear();
   recovery_written_ = true;
   recovery_edits_ = edits_;
   recovery_time_ = now;

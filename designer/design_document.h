@@ -93,8 +93,19 @@ class Document {
   // Writes the recovery file when there are unsaved changes it does not hold
   // yet and `interval` seconds passed since its last write (`now` in
   // seconds, any origin); removes it when nothing is unsaved. True when it
-  // wrote.
+  // wrote. A write that fails (the state folder unwritable, the disk full)
+  // is tried again only after a pause that doubles from kRecoveryFirstPause
+  // up to kRecoveryLongestPause, not every frame: each try flushes to disk.
   bool keep_recovery(double now, double interval, std::string& error);
+  // Writes the unsaved changes to the recovery file now, whatever the
+  // interval or the pause after a failure (the program is about to end).
+  // True when the file holds them (or nothing is unsaved).
+  bool keep_recovery_now(double now, std::string& error);
+  // Why the recovery file could not be written, until a write succeeds; ""
+  // when the last write did.
+  const std::string& recovery_error() const { return recovery_error_; }
+  static constexpr double kRecoveryFirstPause = 1;     // seconds
+  static constexpr double kRecoveryLongestPause = 60;  // seconds
   // A recovery file for this document is waiting and differs from the file.
   bool recovery_waiting() const;
   // Takes the recovery file's shells as a change (undo gives back the file).
@@ -114,6 +125,7 @@ class Document {
   void reset_history(const shell_file::Gallery& gallery);
   void push_step();
   void restore(const Step& step);
+  bool write_recovery(double now, std::string& error);
 
   shell_file::Gallery gallery_;
   int selected_ = -1;
@@ -129,6 +141,9 @@ class Document {
   bool recovery_written_ = false;
   std::uint64_t recovery_edits_ = 0;  // the change the recovery file holds
   double recovery_time_ = -1e300;
+  double recovery_pause_ = 0;  // after the last failed write; 0 after a good one
+  double recovery_retry_ = -1e300;  // no write before this time
+  std::string recovery_error_;
   std::vector<shell_file::Shell> origins_;
 };
 

@@ -21,6 +21,8 @@
 #include "designer/file_watch.h"
 #include "designer/imgui_glue.h"
 #include "designer/designer_export.h"
+#include "designer/job_runner.h"
+#include "base/signals.h"
 #include "framework/render/projection_lights.h"
 #include "framework/render/textures.h"
 #include "framework/render/window_size.h"
@@ -118,9 +120,14 @@ double seconds_since_start() {
 }
 
 // The status bar's parts: file, modified mark, selected shell, its
-// vertices and triangles, the frame time.
-constexpr int kStatusParts = 5;
-const int kStatusEdges[kStatusParts] = {260, 360, 560, 820, -1};
+// vertices and triangles, the frame time, and why the recovery file could
+// not be written (empty while it can).
+constexpr int kStatusParts = 6;
+const int kStatusEdges[kStatusParts] = {230, 300, 460, 680, 790, -1};
+
+// The longest a batch of a picture's tiles may take in one frame, seconds:
+// the window keeps answering while a large picture is drawn.
+constexpr double kTileBudget = 0.03;
 
 std::int64_t surface_triangles(const shells::ShellShape& shape) {
   const std::int64_t rings = shape.NUMCIRCLE;
@@ -138,8 +145,14 @@ class Designer {
   int run();
 
  private:
+  bool load(int& status);
+  void offer_recovery();
   void open_window();
   void load_presets();
+  void keep_files();
+  PanelRequest draw_frame(double now);
+  void update_texts(double now);
+  void write_frame_log() const;
   void load_textures(const shell_file::DrawList& list);
   void rebuild_scene();
   void pump();
@@ -149,6 +162,14 @@ class Designer {
   void do_request(PanelRequest request);
   void update_status(double frame_ms);
   void update_title();
+  // ---- the export running ----
+  bool job_running() const { return runner_.busy() || picturing_; }
+  void start_export();
+  void start_picture();
+  void advance_job();
+  void cancel_job();
+  void stop_job();
+  void stop_for_signal(int signo);
 
   Options options_;
   ImGuiGlue* glue_ = nullptr;
@@ -175,6 +196,18 @@ class Designer {
   int shown_selected_ = -2;
   double status_time_ = -1;
   std::string status_[kStatusParts];
+  JobRunner runner_;
+  PictureTiles picture_;
+  bool picturing_ = false;  // a picture's tiles are being drawn
+  std::string picture_output_;
+  const char* job_failed_ = "";     // the message's start when the job fails
+  const char* job_cancelled_ = "";  // the message when it was cancelled
+  bool recovery_failed_ = false;    // told once on standard error
+  int exit_status_ = 0;
+  double last_frame_ = 0;  // when the last frame began, seconds
+  double frame_ms_ = 0;    // the smoothed frame time
+  const char* frame_log_ = nullptr;
+  std::vector<FrameRecord> frames_;
 };
 
 // The shipped gallery's shells, then those of every preset file, in name
@@ -241,8 +274,15 @@ void Designer::load_textures(const shell_file::DrawList& list) {
 
 void Designer::rebuild_scene() {
   if (built_version_ == doc_.version()) return;
-  built_version_ = doc_.version();
   shell_file::DrawList list = shell_file::to_draw_list(doc_.gallery());
+  // A picture being drawn reads its textures from the slots: an edit that
+  // puts other files in them waits until its tiles are done.
+  if (picturing_)
+    for (const shell_file::TextureFile& t : list.textures) {
+      const auto it = loaded_slots_.find(t.slot);
+      if (it == loaded_slots_.end() || it->second != t.file) return;
+    }
+  built_version_ = doc_.version();
   load_textures(list);
   draws_ = std::move(list.draws);
   shell_of_draw_.clear();
@@ -271,16 +311,138 @@ bool Designer::handle_shortcut(const MSG& m) {
 }
 
 bool Designer::confirm_close() {
-  if (!doc_.modified()) return true;
-  const std::string text = "Save the changes to " + doc_.display_name() + " before closing?";
-  const int answer = MessageBoxA(HWINDOW, text.c_str(), "shell-designer",
-                                 MB_YESNOCANCEL | MB_ICONQUESTION);
-  if (answer == IDYES) return save(false);
-  if (answer == IDNO) {
-    doc_.drop_recovery();
-    return true;
+  if (job_running() &&
+      MessageBoxA(HWINDOW, "An export is still running. Stop it and close?", "shell-designer",
+                  MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
+  if (doc_.modified()) {
+    const std::string text = "Save the changes to " + doc_.display_name() + " before closing?";
+    const int answer = MessageBoxA(HWINDOW, text.c_str(), "shell-designer",
+                                   MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDYES) {
+      if (!save(false)) return false;
+    } else if (answer == IDNO) {
+      doc_.drop_recovery();
+    } else {
+      return false;  // Cancel, or no box could be shown: nothing is lost
+    }
   }
-  return false;  // Cancel, or no box could be shown: nothing is lost
+  stop_job();
+  return true;
+}
+
+// ---- the export running ----
+
+void Designer::start_export() {
+  if (job_running()) return;
+  JobWork work;
+  std::string error;
+  const int shell = panel_.export_whole ? -1 : doc_.selected();
+  if (!export_work(doc_.gallery(), shell, options_.textures, panel_.export_path, panel_.print,
+                   work, error)) {
+    panel_.message = "Not exported: " + error;
+    return;
+  }
+  job_failed_ = "Not exported: ";
+  job_cancelled_ = "Export cancelled: no file was written.";
+  runner_.start(std::move(work));
+  panel_.message = std::string("Exporting ") + panel_.export_path + "...";
+}
+
+// The share of a picture's progress its tiles take; encoding and writing
+// take the rest.
+constexpr double kTilesShare = 0.7;
+
+void Designer::start_picture() {
+  if (job_running()) return;
+  std::string error;
+  if (!picture_.begin(draws_, panel_.picture_width, panel_.picture_height, 0, 0, error)) {
+    panel_.message = "No picture: " + error;
+    return;
+  }
+  picturing_ = true;
+  picture_output_ = panel_.picture_path;
+  job_failed_ = "No picture: ";
+  job_cancelled_ = "Picture cancelled: no file was written.";
+  panel_.message = "Drawing the picture " + picture_output_ + "...";
+}
+
+// Once a frame, before the frame is drawn (it draws over the tiles): draws
+// the next tiles of a picture, hands a finished one to the worker, takes
+// the result of a job that ended, and tells the panel where the job is.
+void Designer::advance_job() {
+  if (picturing_) {
+    std::string error;
+    if (!picture_.draw_some(kTileBudget, error)) {
+      picturing_ = false;
+      picture_ = PictureTiles{};
+      panel_.message = job_failed_ + error;
+    } else if (picture_.done()) {
+      picturing_ = false;
+      const int width = picture_.width(), height = picture_.height();
+      runner_.start([rgb = picture_.take_rgb(), width, height,
+                     output = picture_output_](const jobs::Control& control) {
+        return write_picture(rgb, width, height, output, control, kTilesShare);
+      });
+    }
+  }
+  JobResult result;
+  if (runner_.take_result(result)) {
+    if (!result.error)
+      panel_.message = result.message;
+    else if (result.error.kind == jobs::JobError::Kind::cancelled)
+      panel_.message = job_cancelled_;
+    else
+      panel_.message = job_failed_ + result.error.message;
+  }
+  PanelJob& job = panel_.job;
+  job.running = job_running();
+  if (!job.running) {
+    job = PanelJob{};
+  } else if (picturing_) {
+    job.stage = "drawing";
+    job.fraction = float(picture_.fraction() * kTilesShare);
+  } else {
+    const JobRunner::Status status = runner_.status();
+    job.stage = status.stage;
+    job.fraction = float(status.fraction);
+  }
+}
+
+void Designer::cancel_job() {
+  if (picturing_) {
+    picturing_ = false;
+    picture_ = PictureTiles{};
+    panel_.message = job_cancelled_;
+    return;
+  }
+  if (!runner_.busy()) return;
+  runner_.cancel();
+  panel_.job.cancelling = true;
+}
+
+// Cancels the job and waits for it: no file of it is left.
+void Designer::stop_job() {
+  picturing_ = false;
+  picture_ = PictureTiles{};
+  runner_.cancel();
+  JobResult ignored;
+  runner_.wait(ignored);
+}
+
+// A stop signal ends the program as closing does, without a question: the
+// job is cancelled and the unsaved changes stay in the recovery file for
+// the next start.
+void Designer::stop_for_signal(int signo) {
+  stop_job();
+  std::string error;
+  if (!doc_.keep_recovery_now(seconds_since_start(), error))
+    std::fprintf(stderr, "shell-designer: the unsaved changes could not be kept: %s\n",
+                 error.c_str());
+  else if (doc_.modified())
+    std::fprintf(stderr, "shell-designer: stopped by signal %d; the unsaved changes are in %s\n",
+                 signo, doc_.recovery_path().c_str());
+  exit_status_ = 128 + signo;
 }
 
 bool Designer::save(bool to_new_path) {
@@ -325,23 +487,15 @@ void Designer::do_request(PanelRequest request) {
     case PanelRequest::kSaveAs:
       save(true);
       return;
-    case PanelRequest::kExport: {
-      std::string error;
-      const int shell = panel_.export_whole ? -1 : doc_.selected();
-      panel_.message = export_model(doc_.gallery(), shell, options_.textures,
-                                    panel_.export_path, error, panel_.print)
-                           ? std::string("Exported ") + panel_.export_path + "."
-                           : "Not exported: " + error;
+    case PanelRequest::kExport:
+      start_export();
       return;
-    }
-    case PanelRequest::kExportPicture: {
-      std::string error;
-      panel_.message = export_picture(draws_, panel_.picture_width, panel_.picture_height,
-                                      panel_.picture_path, error)
-                           ? std::string("Saved the picture ") + panel_.picture_path + "."
-                           : "No picture: " + error;
+    case PanelRequest::kExportPicture:
+      start_picture();
       return;
-    }
+    case PanelRequest::kCancelJob:
+      cancel_job();
+      return;
   }
 }
 
@@ -404,9 +558,10 @@ void Designer::update_status(double frame_ms) {
                   (long long)t);
   }
   std::snprintf(timing, sizeof timing, "frame %.1f ms", frame_ms);
-  const std::string parts[kStatusParts] = {doc_.display_name(),
-                                           doc_.modified() ? "modified" : "saved", shell, counts,
-                                           timing};
+  const std::string& recovery = doc_.recovery_error();
+  const std::string parts[kStatusParts] = {
+      doc_.display_name(), doc_.modified() ? "modified" : "saved", shell, counts, timing,
+      recovery.empty() ? "" : "no recovery file: " + recovery};
   for (int i = 0; i < kStatusParts; ++i) {
     if (parts[i] == status_[i]) continue;
     status_[i] = parts[i];
@@ -414,12 +569,15 @@ void Designer::update_status(double frame_ms) {
   }
 }
 
-int Designer::run() {
+// The file (or a new gallery), the texture folder, the presets and the
+// panel's lists. False with the exit status when FILE cannot be read.
+bool Designer::load(int& status) {
   if (!options_.file.empty()) {
     std::string error;
     if (!doc_.open(options_.file, error)) {
       std::fprintf(stderr, "shell-designer: %s\n", error.c_str());
-      return 2;
+      status = 2;
+      return false;
     }
   } else {
     doc_.start_new(shell_file::builtin_gallery());
@@ -436,103 +594,141 @@ int Designer::run() {
   panel_.textures = texture_files(options_.textures);
   std::snprintf(panel_.save_as_path, sizeof panel_.save_as_path, "%s",
                 doc_.path().empty() ? "galleria.toml" : doc_.path().c_str());
+  return true;
+}
 
+void Designer::offer_recovery() {
+  if (!doc_.recovery_waiting()) return;
+  const std::string text = "Changes to " + doc_.display_name() +
+                           " were not saved when the designer last stopped. Restore them?";
+  if (MessageBoxA(HWINDOW, text.c_str(), "shell-designer", MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    std::string error;
+    if (!doc_.restore_recovery(error)) panel_.message = "Not restored: " + error;
+  } else {
+    doc_.drop_recovery();
+  }
+}
+
+// The files' side of a frame: live reload, the recovery file and its
+// failure, told once.
+void Designer::keep_files() {
+  if (watch_.changed() && doc_.reload()) panel_.message = "Reloaded " + doc_.path() + ".";
+  std::string recovery_error;
+  doc_.keep_recovery(seconds_since_start(), 2.0, recovery_error);
+  // Told once on standard error and in the panel; the status bar shows it
+  // until a write succeeds.
+  if (doc_.recovery_error().empty() != !recovery_failed_) {
+    recovery_failed_ = !doc_.recovery_error().empty();
+    if (recovery_failed_) {
+      std::fprintf(stderr, "shell-designer: the recovery file cannot be written: %s\n",
+                   doc_.recovery_error().c_str());
+      panel_.message = "The recovery file cannot be written (tried again later): " +
+                       doc_.recovery_error();
+    }
+  }
+}
+
+// The scene, the selected shell's box and the panel; the panel's request.
+PanelRequest Designer::draw_frame(double now) {
+  if (pick_) {
+    pick_ = false;
+    draw_pick_scene(draws_, shell_of_draw_);
+    doc_.select(picked_shell(pick_x_, pick_y_, HEIGHT));
+  }
+  glClear(GL_COLOR_BUFFER_BIT);
+  draw_scene(draws_);
+  const int sel = doc_.selected();
+  if (sel >= 0) {
+    if (box_for_ != sel || box_version_ != doc_.version()) {
+      box_for_ = sel;
+      box_version_ = doc_.version();
+      box_ = ShellBox{};
+      for (size_t i = 0; i < draws_.size(); ++i)
+        if (shell_of_draw_[i] == sel) {
+          box_ = shell_box(draws_[i], box_mesh_);
+          break;
+        }
+    }
+    draw_selection_box(box_);
+  }
+
+  const double panel_start = cpu_ms();
+  glue_->new_frame(WIDTH, HEIGHT, float(now - last_frame_));
+  RECT bar{0, 0, 0, 0};
+  if (HSTATUS != nullptr) GetClientRect(HSTATUS, &bar);
+  const PanelRequest request = draw_panel(panel_, doc_, presets_, HEIGHT - (bar.bottom - bar.top));
+  const bool held = ImGui::IsAnyItemActive();
+  glue_->render();
+  const double panel_ms = cpu_ms() - panel_start;
+  SwapBuffers(DCWINDOW);
+  ++FPSCOUNT;
+
+  // A smoothed frame time: the time from one frame to the next.
+  const double dt_ms = (now - last_frame_) * 1000;
+  frame_ms_ = frame_ms_ == 0 ? dt_ms : frame_ms_ * 0.9 + dt_ms * 0.1;
+  if (frame_log_ != nullptr && frames_.size() < frames_.capacity())
+    frames_.push_back(FrameRecord{float(dt_ms), float(panel_ms), held});
+  last_frame_ = now;
+  return request;
+}
+
+// The texts are made again only when something they show changed, and the
+// frame time twice a second: a frame itself allocates nothing.
+void Designer::update_texts(double now) {
+  const bool modified = doc_.modified();
+  if (doc_.version() != shown_version_ || modified != shown_modified_ ||
+      doc_.selected() != shown_selected_ || now - status_time_ >= 0.5) {
+    shown_version_ = doc_.version();
+    shown_modified_ = modified;
+    shown_selected_ = doc_.selected();
+    status_time_ = now;
+    update_title();
+    update_status(frame_ms_);
+  }
+}
+
+void Designer::write_frame_log() const {
+  if (frame_log_ == nullptr) return;
+  if (std::FILE* f = std::fopen(frame_log_, "w")) {
+    std::fputs("frame_ms panel_cpu_ms held\n", f);
+    for (const FrameRecord& r : frames_)
+      std::fprintf(f, "%.3f %.4f %d\n", r.frame_ms, r.panel_ms, r.held ? 1 : 0);
+    std::fclose(f);
+  }
+}
+
+int Designer::run() {
+  int status = 0;
+  if (!load(status)) return status;
   open_window();
   auto glue = std::make_unique<ImGuiGlue>();
   glue_ = glue.get();
-
-  if (doc_.recovery_waiting()) {
-    const std::string text = "Changes to " + doc_.display_name() +
-                             " were not saved when the designer last stopped. Restore them?";
-    if (MessageBoxA(HWINDOW, text.c_str(), "shell-designer", MB_YESNO | MB_ICONQUESTION) == IDYES) {
-      std::string error;
-      if (!doc_.restore_recovery(error)) panel_.message = "Not restored: " + error;
-    } else {
-      doc_.drop_recovery();
-    }
-  }
+  offer_recovery();
   if (!doc_.path().empty()) watch_.watch(doc_.path());
 
-  const char* frame_log = std::getenv("SHELL_DESIGNER_FRAME_LOG");
-  std::vector<FrameRecord> frames;
-  if (frame_log != nullptr) frames.reserve(1 << 20);
-  double last = seconds_since_start();
-  double frame_ms = 0;
+  frame_log_ = std::getenv("SHELL_DESIGNER_FRAME_LOG");
+  if (frame_log_ != nullptr) frames_.reserve(1 << 20);
+  last_frame_ = seconds_since_start();
   while (ACTIVE) {
     pump();
     if (!ACTIVE) break;
-    if (watch_.changed() && doc_.reload()) panel_.message = "Reloaded " + doc_.path() + ".";
-    std::string recovery_error;
-    doc_.keep_recovery(seconds_since_start(), 2.0, recovery_error);
+    if (const int signo = signals::take_termination_signal()) {
+      stop_for_signal(signo);
+      break;
+    }
+    keep_files();
     rebuild_scene();
-
-    if (pick_) {
-      pick_ = false;
-      draw_pick_scene(draws_, shell_of_draw_);
-      doc_.select(picked_shell(pick_x_, pick_y_, HEIGHT));
-    }
-    glClear(GL_COLOR_BUFFER_BIT);
-    draw_scene(draws_);
-    const int sel = doc_.selected();
-    if (sel >= 0) {
-      if (box_for_ != sel || box_version_ != doc_.version()) {
-        box_for_ = sel;
-        box_version_ = doc_.version();
-        box_ = ShellBox{};
-        for (size_t i = 0; i < draws_.size(); ++i)
-          if (shell_of_draw_[i] == sel) {
-            box_ = shell_box(draws_[i], box_mesh_);
-            break;
-          }
-      }
-      draw_selection_box(box_);
-    }
-
+    advance_job();
     const double now = seconds_since_start();
-    const double panel_start = cpu_ms();
-    glue->new_frame(WIDTH, HEIGHT, float(now - last));
-    RECT bar{0, 0, 0, 0};
-    if (HSTATUS != nullptr) GetClientRect(HSTATUS, &bar);
-    const PanelRequest request = draw_panel(panel_, doc_, presets_, HEIGHT - (bar.bottom - bar.top));
-    const bool held = ImGui::IsAnyItemActive();
-    glue->render();
-    const double panel_ms = cpu_ms() - panel_start;
-    SwapBuffers(DCWINDOW);
-    ++FPSCOUNT;
-
-    do_request(request);
-    // A smoothed frame time: the time from one frame to the next.
-    const double dt_ms = (now - last) * 1000;
-    frame_ms = frame_ms == 0 ? dt_ms : frame_ms * 0.9 + dt_ms * 0.1;
-    if (frame_log != nullptr && frames.size() < frames.capacity())
-      frames.push_back(FrameRecord{float(dt_ms), float(panel_ms), held});
-    last = now;
-    // The texts are made again only when something they show changed, and
-    // the frame time twice a second: a frame itself allocates nothing.
-    const bool modified = doc_.modified();
-    if (doc_.version() != shown_version_ || modified != shown_modified_ ||
-        doc_.selected() != shown_selected_ || now - status_time_ >= 0.5) {
-      shown_version_ = doc_.version();
-      shown_modified_ = modified;
-      shown_selected_ = doc_.selected();
-      status_time_ = now;
-      update_title();
-      update_status(frame_ms);
-    }
+    do_request(draw_frame(now));
+    update_texts(now);
   }
-  if (frame_log != nullptr) {
-    if (std::FILE* f = std::fopen(frame_log, "w")) {
-      std::fputs("frame_ms panel_cpu_ms held\n", f);
-      for (const FrameRecord& r : frames)
-        std::fprintf(f, "%.3f %.4f %d\n", r.frame_ms, r.panel_ms, r.held ? 1 : 0);
-      std::fclose(f);
-    }
-  }
+  write_frame_log();
   // ImGui's OpenGL objects go while the context is still there.
   glue_ = nullptr;
   glue.reset();
   DELETEOGLWINDOW();
-  return 0;
+  return exit_status_;
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ extern const char* const USAGE;
 // reason (without the program's name) for a bad argument.
 bool parse_arguments(int argc, const char* const* argv, Options& options, std::string& error);
 
-// Runs the program; answers the exit status (2 when FILE cannot be read).
+// Runs the program; answers the exit status (2 when FILE cannot be read,
+// 128 + the signal's number when a stop signal ended it: see
+// base/signals.h).
 int run_designer(const Options& options);
 
 }  // namespace designer

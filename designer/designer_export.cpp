@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -29,9 +30,9 @@ bool ends_with_nocase(const std::string& text, const char* suffix) {
 
 }  // namespace
 
-bool export_model(const shell_file::Gallery& gallery, int shell, const std::string& textures,
-                  const std::string& output, std::string& error,
-                  const shell_export::PrintOptions& print) {
+bool export_work(const shell_file::Gallery& gallery, int shell, const std::string& textures,
+                 const std::string& output, const shell_export::PrintOptions& print,
+                 JobWork& work, std::string& error) {
   if (shell >= int(gallery.shells.size())) {
     error = "no shell is selected";
     return false;
@@ -39,7 +40,6 @@ bool export_model(const shell_file::Gallery& gallery, int shell, const std::stri
   shell_file::DrawList list = shell_file::to_draw_list(gallery);
   if (shell >= 0 && !shell_file::select_draws(gallery, gallery.shells[size_t(shell)].name, list, error))
     return false;
-  jobs::JobError job_error;
   // An .stl or .3mf name asks for the solid to print.
   if (ends_with_nocase(output, ".stl") || ends_with_nocase(output, ".3mf")) {
     shell_export::PrintRequest request;
@@ -48,22 +48,43 @@ bool export_model(const shell_file::Gallery& gallery, int shell, const std::stri
     request.options = print;
     request.output = output;
     request.name = shell < 0 ? "gallery" : gallery.shells[size_t(shell)].name;
-    shell_export::PrintJob job;
-    shell_export::PrintSummary summary;
-    if (job.plan(request, job_error) && job.run(jobs::Control{}, summary, job_error)) return true;
-    error = job_error.message;
-    return false;
+    work = [request = std::move(request)](const jobs::Control& control) {
+      JobResult result;
+      shell_export::PrintJob job;
+      shell_export::PrintSummary summary;
+      if (job.plan(request, result.error) && job.run(control, summary, result.error))
+        result.message = "Exported " + request.output + " (" +
+                         std::to_string(summary.triangles) + " triangles).";
+      return result;
+    };
+    return true;
   }
   shell_export::ModelRequest request;
   request.list = std::move(list);
   request.with_floor = shell < 0;
   request.textures = textures;
   request.output = output;
-  shell_export::ModelJob job;
-  std::vector<std::string> warnings;
-  if (job.plan(std::move(request), job_error) && job.run(jobs::Control{}, warnings, job_error))
-    return true;
-  error = job_error.message;
+  work = [request = std::move(request)](const jobs::Control& control) {
+    JobResult result;
+    shell_export::ModelJob job;
+    std::vector<std::string> warnings;
+    if (job.plan(request, result.error) && job.run(control, warnings, result.error)) {
+      result.message = "Exported " + request.output + ".";
+      for (const std::string& w : warnings) result.message += " " + w;
+    }
+    return result;
+  };
+  return true;
+}
+
+bool export_model(const shell_file::Gallery& gallery, int shell, const std::string& textures,
+                  const std::string& output, std::string& error,
+                  const shell_export::PrintOptions& print) {
+  JobWork work;
+  if (!export_work(gallery, shell, textures, output, print, work, error)) return false;
+  const JobResult result = work(jobs::Control{});
+  if (!result.error) return true;
+  error = result.error.message;
   return false;
 }
 
@@ -83,9 +104,9 @@ void move_viewport_to_tile(void* context) {
 
 }  // namespace
 
-bool render_picture(const std::vector<shells::GalleryDraw>& draws, int width, int height,
-                    int tile_width, int tile_height, std::vector<unsigned char>& rgb,
-                    std::string& error) {
+bool PictureTiles::begin(std::vector<shells::GalleryDraw> draws, int width, int height,
+                         int tile_width, int tile_height, std::string& error) {
+  started_ = false;
   if (tile_width <= 0) tile_width = WIDTH;
   if (tile_height <= 0) tile_height = HEIGHT;
   const std::string largest = std::to_string(kMaxPictureSide);
@@ -104,56 +125,136 @@ bool render_picture(const std::vector<shells::GalleryDraw>& draws, int width, in
     error = "OpenGL draws at most " + std::to_string(most[0]) + "x" + std::to_string(most[1]);
     return false;
   }
-  rgb.assign(size_t(width) * size_t(height) * 3, 0);
-  std::vector<unsigned char> part(size_t(tile_width) * size_t(tile_height) * 3);
+  try {
+    rgb_.assign(size_t(width) * size_t(height) * 3, 0);
+    part_.resize(size_t(tile_width) * size_t(tile_height) * 3);
+  } catch (const std::bad_alloc&) {
+    rgb_.clear();
+    error = "not enough memory for a " + std::to_string(width) + "x" + std::to_string(height) +
+            " picture";
+    return false;
+  }
+  draws_ = std::move(draws);
+  width_ = width;
+  height_ = height;
+  tile_width_ = tile_width;
+  tile_height_ = tile_height;
+  columns_ = (width + tile_width - 1) / tile_width;
+  rows_ = (height + tile_height - 1) / tile_height;
+  next_ = 0;
+  started_ = true;
+  return true;
+}
+
+bool PictureTiles::draw_some(double budget_seconds, std::string& error) {
+  if (!started_ || done()) return true;
+  // The tiles are read from the window's part of the buffer.
+  if (tile_width_ > WIDTH || tile_height_ > HEIGHT) {
+    error = "the window was made smaller while the picture was drawn";
+    return false;
+  }
+  const auto start = std::chrono::steady_clock::now();
   // Read from the context's own read buffer, which nothing here changes:
   // the back buffer the tiles are drawn into.
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   // The frame sets its projection and viewport from the window size.
   const int window_width = WIDTH, window_height = HEIGHT;
-  WIDTH = width;
-  HEIGHT = height;
-  Tile tile{0, 0, width, height};
+  WIDTH = width_;
+  HEIGHT = height_;
+  Tile tile{0, 0, width_, height_};
   gallery::set_view_hook(move_viewport_to_tile, &tile);
-  for (tile.y = 0; tile.y < height; tile.y += tile_height) {
-    const int rows = std::min(tile_height, height - tile.y);
-    for (tile.x = 0; tile.x < width; tile.x += tile_width) {
-      const int columns = std::min(tile_width, width - tile.x);
-      glClear(GL_COLOR_BUFFER_BIT);
-      draw_scene(draws);
-      glFinish();
-      glReadPixels(0, 0, columns, rows, GL_RGB, GL_UNSIGNED_BYTE, part.data());
-      const size_t row_bytes = size_t(columns) * 3;
-      for (int r = 0; r < rows; ++r)
-        std::memcpy(&rgb[(size_t(tile.y + r) * size_t(width) + size_t(tile.x)) * 3],
-                    &part[size_t(r) * row_bytes], row_bytes);
-    }
-  }
+  do {
+    tile.x = (next_ % columns_) * tile_width_;
+    tile.y = (next_ / columns_) * tile_height_;
+    const int columns = std::min(tile_width_, width_ - tile.x);
+    const int rows = std::min(tile_height_, height_ - tile.y);
+    glClear(GL_COLOR_BUFFER_BIT);
+    draw_scene(draws_);
+    glFinish();
+    glReadPixels(0, 0, columns, rows, GL_RGB, GL_UNSIGNED_BYTE, part_.data());
+    const size_t row_bytes = size_t(columns) * 3;
+    for (int r = 0; r < rows; ++r)
+      std::memcpy(&rgb_[(size_t(tile.y + r) * size_t(width_) + size_t(tile.x)) * 3],
+                  &part_[size_t(r) * row_bytes], row_bytes);
+    ++next_;
+  } while (!done() &&
+           (budget_seconds < 0 ||
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+                budget_seconds));
   gallery::set_view_hook(nullptr, nullptr);
   WIDTH = window_width;
   HEIGHT = window_height;
   return true;
 }
 
-bool export_picture(const std::vector<shells::GalleryDraw>& draws, int width, int height,
-                    const std::string& output, std::string& error) {
-  std::vector<unsigned char> rgb;
+std::vector<unsigned char> PictureTiles::take_rgb() {
+  std::vector<unsigned char> out = std::move(rgb_);
+  rgb_.clear();
+  part_.clear();
+  draws_.clear();
+  started_ = false;
+  columns_ = rows_ = next_ = 0;
+  return out;
+}
+
+bool render_picture(const std::vector<shells::GalleryDraw>& draws, int width, int height,
+                    int tile_width, int tile_height, std::vector<unsigned char>& rgb,
+                    std::string& error) {
+  PictureTiles tiles;
+  if (!tiles.begin(draws, width, height, tile_width, tile_height, error) ||
+      !tiles.draw_some(-1, error))
+    return false;
+  rgb = tiles.take_rgb();
+  return true;
+}
+
+JobResult write_picture(const std::vector<unsigned char>& rgb, int width, int height,
+                        const std::string& output, const jobs::Control& control,
+                        double fraction_from) {
+  using Kind = jobs::JobError::Kind;
+  JobResult result;
+  const auto cancelled = [&] {
+    if (!control.cancelled()) return false;
+    result.error = jobs::JobError::make(Kind::cancelled, "cancelled: no picture was written");
+    return true;
+  };
+  if (cancelled()) return result;
+  control.report("encoding", fraction_from);
   std::vector<uint8_t> png;
   try {
-    if (!render_picture(draws, width, height, 0, 0, rgb, error)) return false;
     tool_files::PngSettings settings;
     settings.rows = tool_files::RowOrder::bottom_first;
     if (!tool_files::encode_png(rgb.data(), width, height, 3, settings, png)) {
-      error = "the picture could not be encoded";
-      return false;
+      result.error = jobs::JobError::make(Kind::failed, "the picture could not be encoded");
+      return result;
     }
   } catch (const std::bad_alloc&) {
-    error = "not enough memory for a " + std::to_string(width) + "x" + std::to_string(height) +
-            " picture";
-    return false;
+    result.error = jobs::JobError::make(Kind::failed, "not enough memory for a " +
+                                                          std::to_string(width) + "x" +
+                                                          std::to_string(height) + " picture");
+    return result;
   }
+  if (cancelled()) return result;
+  control.report("writing", fraction_from + (1 - fraction_from) * 0.9);
   tool_files::FileBatch file;
-  return file.stage(output, png.data(), png.size(), error) && file.commit(error);
+  std::string error;
+  if (!file.stage(output, png.data(), png.size(), error) || !file.commit(error)) {
+    result.error = jobs::JobError::make(Kind::io, error);
+    return result;
+  }
+  control.report("writing", 1);
+  result.message = "Saved the picture " + output + ".";
+  return result;
+}
+
+bool export_picture(const std::vector<shells::GalleryDraw>& draws, int width, int height,
+                    const std::string& output, std::string& error) {
+  std::vector<unsigned char> rgb;
+  if (!render_picture(draws, width, height, 0, 0, rgb, error)) return false;
+  const JobResult result = write_picture(rgb, width, height, output, jobs::Control{});
+  if (!result.error) return true;
+  error = result.error.message;
+  return false;
 }
 
 }  // namespace designer

@@ -10,7 +10,6 @@
 
 #include "designer/designer_export.h"
 #include "designer/shell_numbers.h"
-#include "shells/file/shell_file_keys.h"
 
 namespace designer {
 
@@ -82,10 +81,9 @@ void number_row(PanelState& state, Document& document, const ShellNumber& n, int
   ImGui::TextUnformatted(n.name);
   // The file's documented range; the slider covers the part of it that
   // makes shells, and a typed value may go anywhere in it.
-  if (ImGui::IsItemHovered()) {
-    if (const auto* key = shell_file::detail::find_number_key(n.name))
-      ImGui::SetTooltip("%s\nin a shell file: %g to %g", n.description, key->min, key->max);
-  }
+  double min = 0, max = 0;
+  if (ImGui::IsItemHovered() && shell_file::number_range(n.name, min, max))
+    ImGui::SetTooltip("%s\nin a shell file: %g to %g", n.description, min, max);
   ImGui::SameLine();
   ImGui::TextDisabled("%s", n.description);
   const double value = number_value(shell.outer.shape, n);
@@ -228,14 +226,7 @@ void shell_section(PanelState& state, Document& document, const std::vector<Shel
       Gallery edited = document.gallery();
       Shell& s = edited.shells[size_t(index)];
       s.has_inner = inner;
-      if (inner) {
-        // A pearly lining just inside the outer surface, as the gallery's.
-        s.inner = s.outer;
-        s.inner.shape.RADIUSTUBE = s.outer.shape.RADIUSTUBE * 0.98f;
-        s.inner.texture = "GuscioInt00.bmp";
-        s.inner.translate[1] = s.outer.translate[1] + 0.02f;
-        s.inner.in_outer_block = false;
-      }
+      if (inner) add_inner_surface(s);
       offer(state, document, edited);
     }
     // Always shown, greyed without an inner surface, so nothing below moves.
@@ -257,7 +248,8 @@ void shell_section(PanelState& state, Document& document, const std::vector<Shel
   }
 }
 
-void make_section(PanelState& state, Document& document, const std::vector<Shell>& presets) {
+// A preset to copy and the button that adds the copy.
+void preset_row(PanelState& state, Document& document, const std::vector<Shell>& presets) {
   if (!presets.empty()) {
     state.preset = std::clamp(state.preset, 0, int(presets.size()) - 1);
     auto label = [&](size_t i) {
@@ -290,6 +282,10 @@ void make_section(PanelState& state, Document& document, const std::vector<Shell
       }
     }
   }
+}
+
+// Duplicate and Delete (greyed with no shell selected), and Random shell.
+void shell_buttons_row(PanelState& state, Document& document) {
   const int index = document.selected();
   if (index < 0) ImGui::BeginDisabled();
   {
@@ -344,9 +340,12 @@ void make_section(PanelState& state, Document& document, const std::vector<Shell
       state.problem = problem;
     }
   }
+}
 
-  // Blend the selected shell into another one. The row is always there
-  // (greyed when there is nothing to blend), so the panel keeps its layout.
+// Blend the selected shell into another one. The row is always there
+// (greyed when there is nothing to blend), so the panel keeps its layout.
+void blend_row(PanelState& state, Document& document) {
+  const int index = document.selected();
   const Gallery& g = document.gallery();
   const bool can_blend = index >= 0 && g.shells.size() > 1;
   if (can_blend && (state.blend_target < 0 || state.blend_target >= int(g.shells.size()) ||
@@ -388,12 +387,36 @@ void make_section(PanelState& state, Document& document, const std::vector<Shell
   if (!can_blend) ImGui::EndDisabled();
 }
 
+void make_section(PanelState& state, Document& document, const std::vector<Shell>& presets) {
+  preset_row(state, document, presets);
+  shell_buttons_row(state, document);
+  blend_row(state, document);
+}
+
+// The running export: a progress bar with its stage and percentage, and
+// Cancel.
+void job_row(const PanelJob& job, PanelRequest& request) {
+  char overlay[96];
+  std::snprintf(overlay, sizeof overlay, "%s %d%%",
+                job.cancelling ? "cancelling" : job.stage.empty() ? "starting" : job.stage.c_str(),
+                int(job.fraction * 100));
+  ImGui::ProgressBar(job.fraction, ImVec2(-70, 0), overlay);
+  ImGui::SameLine();
+  if (job.cancelling) ImGui::BeginDisabled();
+  if (ImGui::Button("Cancel")) request = PanelRequest::kCancelJob;
+  if (job.cancelling) ImGui::EndDisabled();
+}
+
 void export_section(PanelState& state, PanelRequest& request) {
+  const bool busy = state.job.running;
   ImGui::SetNextItemWidth(220);
   ImGui::InputText("File##export", state.export_path, sizeof state.export_path);
   ImGui::Checkbox("Whole gallery", &state.export_whole);
   ImGui::SameLine();
-  if (ImGui::Button("Export .glb/.obj/.stl/.3mf")) request = PanelRequest::kExport;
+  // One export at a time: the buttons are greyed while one runs.
+  if (busy) ImGui::BeginDisabled();
+  if (ImGui::Button("Export .glb/.obj/.stl/.3mf") && !busy) request = PanelRequest::kExport;
+  if (busy) ImGui::EndDisabled();
   // The solid's sizes, used for an .stl or .3mf file (shell-export --print).
   ImGui::SetNextItemWidth(220);
   double mm[3] = {state.print.height, state.print.wall, state.print.detail};
@@ -413,7 +436,9 @@ void export_section(PanelState& state, PanelRequest& request) {
     state.picture_height = std::clamp(size[1], 16, kMaxPictureSide);
   }
   ImGui::SameLine();
-  if (ImGui::Button("Save PNG")) request = PanelRequest::kExportPicture;
+  if (busy) ImGui::BeginDisabled();
+  if (ImGui::Button("Save PNG") && !busy) request = PanelRequest::kExportPicture;
+  if (busy) ImGui::EndDisabled();
 }
 
 }  // namespace
@@ -485,6 +510,7 @@ PanelRequest draw_panel(PanelState& state, Document& document,
   if (ImGui::Button("Save as") && state.save_as_path[0] != '\0') request = PanelRequest::kSaveAs;
   // Messages in a box of their own, so the widgets below never move.
   ImGui::BeginChild("messages", ImVec2(0, ImGui::GetTextLineHeightWithSpacing() * 3 + 4), true);
+  if (state.job.running) job_row(state.job, request);
   if (!document.load_error().empty()) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 0.3f, 0.3f, 1));
     ImGui::TextWrapped("The file on disk does not load: %s", document.load_error().c_str());

@@ -23,6 +23,16 @@ enum class PanelRequest {
   kSaveAs,        // to PanelState::save_as_path
   kExport,        // PanelState::export_path, export_whole
   kExportPicture, // PanelState::picture_path, picture_width/height
+  kCancelJob,     // the running export's Cancel button
+};
+
+// The export running, as the panel shows it: its stage, a progress bar and
+// a Cancel button above the messages. No other export starts meanwhile.
+struct PanelJob {
+  bool running = false;
+  std::string stage;
+  float fraction = 0;
+  bool cancelling = false;  // Cancel was pressed: the job is stopping
 };
 
 struct PanelState {
@@ -45,6 +55,7 @@ struct PanelState {
   shell_export::PrintOptions print;  // the sizes of an .stl or .3mf solid
   char picture_path[512] = "conchiglie.png";
   int picture_width = 800, picture_height = 600;
+  PanelJob job;
 };
 
 // Draws the panel (between the glue's new_frame and render), at the left of

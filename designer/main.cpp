@@ -3,10 +3,15 @@
 #include <string>
 
 #include "designer/designer_app.h"
+#include "base/signals.h"
 #include "framework/window/module_init.h"
 #include "platform/x11/x11_backend.h"
 
 int main(int argc, char** argv) {
+  // Before any thread exists, so that every thread inherits the mask: the
+  // frame loop takes these signals and ends the program without losing
+  // anything.
+  signals::block_termination_signals();
   framework::initialise_module(platform::x11::x11_window_backend());
   designer::Options options;
   std::string error;

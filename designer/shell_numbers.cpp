@@ -129,14 +129,19 @@ shell_file::Shell random_shell(std::mt19937& random, const char* name, float x, 
   s.outer.translate[0] = x;
   s.outer.translate[1] = 0;
   s.outer.translate[2] = z;
-  // The pearly inner surface: the same shell, its tube a little thinner,
-  // raised as the gallery raises its own.
-  s.has_inner = true;
-  s.inner = s.outer;
-  s.inner.shape.RADIUSTUBE = shape.RADIUSTUBE * 0.98f;
-  s.inner.texture = "GuscioInt00.bmp";
-  s.inner.translate[1] = 0.02f;
+  add_inner_surface(s);
   return s;
+}
+
+void add_inner_surface(shell_file::Shell& shell) {
+  // The same shell, its tube a little thinner, raised as the gallery raises
+  // its own.
+  shell.has_inner = true;
+  shell.inner = shell.outer;
+  shell.inner.shape.RADIUSTUBE = shell.outer.shape.RADIUSTUBE * 0.98f;
+  shell.inner.texture = "GuscioInt00.bmp";
+  shell.inner.translate[1] = shell.outer.translate[1] + 0.02f;
+  shell.inner.in_outer_block = false;
 }
 
 namespace {

@@ -40,6 +40,11 @@ void set_number_value(shells::ShellShape& shape, const ShellNumber& n, double va
 // file holds them.
 void keep_generator_numbers(shells::ShellShape& shape);
 
+// Gives `shell` the pearly lining the gallery's shells have: its outer
+// surface again, the tube 2% thinner, raised by 0.02, with the inner
+// texture, in a block of its own.
+void add_inner_surface(shell_file::Shell& shell);
+
 // A shell of random numbers within the random ranges, with a pearly inner
 // surface just inside it and the gallery's textures; placed at `x`, `z`.
 shell_file::Shell random_shell(std::mt19937& random, const char* name, float x, float z);

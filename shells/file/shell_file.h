@@ -123,6 +123,10 @@ bool load_gallery_or_builtin(const std::string& path, Gallery& gallery, LoadErro
 const char* generator_name(shells::ShellGenerator generator);
 bool generator_of_name(std::string_view name, shells::ShellGenerator& generator);
 
+// The range a shell file allows a generator number (SIZE, NUMCIRCLE, ...),
+// both ends included. False for a name no generator takes.
+bool number_range(std::string_view name, double& min, double& max);
+
 // The vertices one surface emits: 2 x NUMCIRCLE x lines (counts below 1 give none).
 std::int64_t surface_vertices(const shells::ShellShape& shape);
 

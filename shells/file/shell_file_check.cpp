@@ -205,6 +205,14 @@ std::string float_text(float value) {
 
 }  // namespace detail
 
+bool number_range(std::string_view name, double& min, double& max) {
+  const detail::NumberKey* key = detail::find_number_key(name);
+  if (key == nullptr) return false;
+  min = key->min;
+  max = key->max;
+  return true;
+}
+
 using detail::NumberKey;
 
 const char* generator_name(shells::ShellGenerator generator) {

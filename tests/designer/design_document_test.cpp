@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 #include "designer/designer_panel.h"
 #include "designer/shell_numbers.h"
@@ -292,6 +294,48 @@ TEST_F(DocumentTest, UndoingBackToTheFileRemovesTheRecoveryFile) {
   doc_.undo();
   doc_.keep_recovery(101, 2, error);
   EXPECT_FALSE(std::ifstream(doc_.recovery_path()).good());
+}
+
+// A recovery file that cannot be written (a plain file stands where its
+// folder should be, which stops root too) is tried again after 1, 2, 4 ...
+// seconds, at most a minute apart, not every frame: a call that tries sets
+// the error, one within the pause leaves it alone. The first write that
+// works clears the error; closing writes at once, whatever the pause.
+TEST_F(DocumentTest, AFailedRecoveryWriteIsTriedAgainAfterAGrowingPause) {
+  const std::string folder = state_ / "shell-designer";
+  write_file(folder, "in the way");
+  ASSERT_TRUE(edit("SIZE", 11));
+  const std::pair<double, bool> calls[] = {
+      {0, true},     {0.02, false}, {0.9, false},  {1, true},     {2.9, false},
+      {3, true},     {6.9, false},  {7, true},     {14.9, false}, {15, true},
+      {31, true},    {62.9, false}, {63, true},    {122.9, false}, {123, true},
+      {182.9, false}};
+  for (const auto& [now, tries] : calls) {
+    std::string error;
+    EXPECT_FALSE(doc_.keep_recovery(now, 2, error));
+    EXPECT_EQ(!error.empty(), tries) << "at " << now << " s: " << error;
+    EXPECT_FALSE(doc_.recovery_error().empty()) << "shown until a write works";
+  }
+  std::remove(folder.c_str());
+  std::string error;
+  EXPECT_FALSE(doc_.keep_recovery(150, 2, error)) << "still within the pause";
+  EXPECT_FALSE(std::ifstream(doc_.recovery_path()).good());
+  EXPECT_TRUE(doc_.keep_recovery(183, 2, error)) << error;
+  EXPECT_TRUE(doc_.recovery_error().empty());
+  ASSERT_TRUE(edit("SIZE", 12));
+  EXPECT_TRUE(doc_.keep_recovery(185, 2, error)) << "no pause after a good write";
+
+  // keep_recovery_now ignores the pause.
+  std::remove(doc_.recovery_path().c_str());
+  std::remove(folder.c_str());
+  write_file(folder, "in the way");
+  ASSERT_TRUE(edit("SIZE", 13));
+  EXPECT_FALSE(doc_.keep_recovery(200, 2, error));
+  std::remove(folder.c_str());
+  EXPECT_TRUE(doc_.keep_recovery_now(200.1, error)) << error;
+  Document next;
+  ASSERT_TRUE(next.open(file_, error)) << error;
+  EXPECT_TRUE(next.recovery_waiting());
 }
 
 TEST(RecoveryPath, DifferentFilesHaveDifferentRecoveryFiles) {

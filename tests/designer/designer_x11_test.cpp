@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/x11/x11_display_watch.h"
 #include "shells/file/shell_file.h"
 #include "tests/support/program_run.h"
 #include "tests/support/tool_files_reading.h"
@@ -57,6 +58,9 @@ constexpr int kModelFieldX = 110, kModelFieldY = 410, kExportButtonX = 225, kExp
 constexpr int kPrintRowY = 456, kPrintHeightX = 40, kPrintDetailX = 185;
 constexpr int kPictureFieldX = 110, kPictureFieldY = 480;
 constexpr int kPictureSizeY = 503, kPictureWidthX = 45, kPictureHeightX = 128, kSavePngX = 240;
+// While an export runs, the messages box starts with its progress bar and
+// the Cancel button.
+constexpr int kCancelX = 326, kCancelY = 107;
 
 // The view part of a grab: what the scene drew, without panel or status bar.
 std::vector<unsigned char> view_of(const Screen& s) {
@@ -200,6 +204,30 @@ struct Files {
     return g;
   }
 };
+
+// The running export's row in the messages box: the progress bar's frame
+// and the Cancel button are the only blue there (the messages are text).
+bool job_row_in_messages(const Screen& s) {
+  int blue = 0;
+  for (int y = kMessagesTop; y < kMessagesBottom; ++y)
+    for (int x = kMessagesLeft; x < kMessagesRight; ++x) {
+      const unsigned char* p = s.at(x, y);
+      blue += p && p[2] >= 60 && p[2] >= p[0] + 30;
+    }
+  return blue > 300;
+}
+
+// Waits until the export shown in window `id` has ended: two grabs in a row
+// without its row (the file appears a frame before the job's end is taken).
+bool export_ended(const std::string& id, int timeout_ms) {
+  int without = 0;
+  return wait_until(
+      [&] {
+        without = job_row_in_messages(Screen::grab(id)) ? 0 : without + 1;
+        return without >= 2;
+      },
+      timeout_ms, 100);
+}
 
 bool reddish_text_in_messages(const Screen& s) {
   for (int y = kMessagesTop; y < kMessagesBottom; ++y)
@@ -390,6 +418,7 @@ TEST(DesignerProgram, ExportsModelsASolidAndAPictureLargerThanTheWindowFromThePa
   Designer::type_into(id, kModelFieldX, kModelFieldY, glb);
   Designer::click(id, kExportButtonX, kExportButtonY);
   ASSERT_TRUE(file_appears(glb, kPictureMs)) << "no .glb written";
+  ASSERT_TRUE(export_ended(id, kPictureMs));
   export_files::Glb model;
   ASSERT_TRUE(export_files::read_glb(glb, model));
   std::int64_t glb_vertices = 0;
@@ -408,6 +437,7 @@ TEST(DesignerProgram, ExportsModelsASolidAndAPictureLargerThanTheWindowFromThePa
   Designer::type_into(id, kModelFieldX, kModelFieldY, obj);
   Designer::click(id, kExportButtonX, kExportButtonY);
   ASSERT_TRUE(file_appears(obj, kPictureMs)) << "no .obj written";
+  ASSERT_TRUE(export_ended(id, kPictureMs));
   const std::string obj_text = tool_files_reading::read_text(obj);
   std::int64_t v_lines = 0, f_lines = 0;
   for (const std::string& line : tool_files_reading::lines_of(obj_text)) {
@@ -425,6 +455,7 @@ TEST(DesignerProgram, ExportsModelsASolidAndAPictureLargerThanTheWindowFromThePa
   Designer::type_into(id, kModelFieldX, kModelFieldY, stl);
   Designer::click(id, kExportButtonX, kExportButtonY);
   ASSERT_TRUE(file_appears(stl, 3 * kPictureMs)) << "no .stl written";
+  ASSERT_TRUE(export_ended(id, kPictureMs));
   solid_measure::Solid solid;
   ASSERT_TRUE(solid_measure::read_stl(tool_files_reading::read_text(stl), solid));
   EXPECT_GT(solid.facets(), 1000u);
@@ -452,6 +483,102 @@ TEST(DesignerProgram, ExportsModelsASolidAndAPictureLargerThanTheWindowFromThePa
   for (const auto& [x, y] : {std::pair{5, 5}, std::pair{width - 5, 5}})
     EXPECT_LT(image.at(x, y)[0], 30) << "background at " << x << "," << y;
   EXPECT_FALSE(d.ended());
+}
+
+// A solid fine enough to take some seconds: while it is made the window
+// answers the window manager's pings and shows the job's progress; Cancel
+// ends it with no file left. Closing the window during the next one asks,
+// then stops it, again with no file left.
+TEST(DesignerProgram, APrintRunsBesideTheWindowAndCancelOrClosingLeavesNoFile) {
+  Files files;
+  Designer d(files.file, files.state.path());
+  const std::string id = d.window();
+  ASSERT_FALSE(id.empty());
+  Designer::open_export_section(id);
+  Designer::type_into(id, kPrintHeightX, kPrintRowY, "80");
+  Designer::type_into(id, kPrintDetailX, kPrintRowY, "0.15");
+  const std::string stl = files.folder / "slow.stl";
+  Designer::type_into(id, kModelFieldX, kModelFieldY, stl);
+  const auto only_the_shell_file = std::vector<std::string>{"turret.toml"};
+
+  Designer::click(id, kExportButtonX, kExportButtonY);
+  ASSERT_TRUE(wait_until([&] { return job_row_in_messages(Screen::grab(id)); }, kPictureMs, 50))
+      << "no progress shown";
+  const unsigned long window = std::stoul(id);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(platform::x11::ping_answered(window, 3000)) << "ping " << i << " not answered";
+  ASSERT_TRUE(job_row_in_messages(Screen::grab(id)))
+      << "the solid was made before the pings could tell anything";
+  EXPECT_FALSE(std::filesystem::exists(stl));
+  Designer::click(id, kCancelX, kCancelY);
+  ASSERT_TRUE(export_ended(id, 3 * kPictureMs)) << "Cancel did not end the export";
+  EXPECT_EQ(files.folder.listing(), only_the_shell_file) << "a cancelled export leaves nothing";
+
+  Designer::click(id, kExportButtonX, kExportButtonY);
+  ASSERT_TRUE(wait_until([&] { return job_row_in_messages(Screen::grab(id)); }, kPictureMs, 50));
+  ASSERT_TRUE(run(std::string(SEND_CLOSE_REQUEST) + " " + id));
+  const std::string box = find_window("^shell-designer$", kWindowSeconds, true);
+  ASSERT_FALSE(box.empty()) << "closing during an export did not ask";
+  ASSERT_TRUE(focus_then(box, "key s"));
+  EXPECT_EQ(d.wait_exit(3 * kPictureMs), 0);
+  EXPECT_EQ(files.folder.listing(), only_the_shell_file);
+}
+
+// A large picture is drawn a few tiles a frame: meanwhile the window answers
+// pings and shows the progress; Cancel leaves no file.
+TEST(DesignerProgram, ALargePictureIsDrawnBetweenFramesAndCancelLeavesNoFile) {
+  Files files;
+  Designer d(files.file, files.state.path());
+  const std::string id = d.window();
+  ASSERT_FALSE(id.empty());
+  Designer::open_export_section(id);
+  const std::string png = files.folder / "large.png";
+  Designer::type_into(id, kPictureFieldX, kPictureFieldY, png);
+  Designer::type_into(id, kPictureWidthX, kPictureSizeY, "8000");
+  Designer::type_into(id, kPictureHeightX, kPictureSizeY, "6000");
+  Designer::click(id, kSavePngX, kPictureSizeY);
+  ASSERT_TRUE(wait_until([&] { return job_row_in_messages(Screen::grab(id)); }, kPictureMs, 50))
+      << "no progress shown";
+  EXPECT_TRUE(platform::x11::ping_answered(std::stoul(id), 3000));
+  ASSERT_TRUE(job_row_in_messages(Screen::grab(id))) << "the picture was done too soon to tell";
+  Designer::click(id, kCancelX, kCancelY);
+  ASSERT_TRUE(export_ended(id, kPictureMs)) << "Cancel did not end the picture";
+  EXPECT_EQ(files.folder.listing(), std::vector<std::string>{"turret.toml"});
+  EXPECT_FALSE(d.ended());
+}
+
+// A stop signal ends the designer without a question: the export stops
+// with no file left, the unsaved edit goes to the recovery file, which the
+// next start offers, and the status is 128 plus the signal's number.
+TEST(DesignerProgram, ASignalStopsTheExportKeepsTheEditAndEndsWithItsStatus) {
+  Files files;
+  {
+    Designer d(files.file, files.state.path());
+    const std::string id = d.window();
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(d.edit_and_see_it(id));
+    Designer::open_export_section(id);
+    Designer::type_into(id, kPrintHeightX, kPrintRowY, "80");
+    Designer::type_into(id, kPrintDetailX, kPrintRowY, "0.15");
+    Designer::type_into(id, kModelFieldX, kModelFieldY, files.folder / "slow.stl");
+    Designer::click(id, kExportButtonX, kExportButtonY);
+    ASSERT_TRUE(wait_until([&] { return job_row_in_messages(Screen::grab(id)); }, kPictureMs, 50));
+    kill(d.pid(), SIGTERM);
+    EXPECT_EQ(d.wait_exit(3 * kPictureMs), 128 + SIGTERM);
+    EXPECT_EQ(files.folder.listing(), std::vector<std::string>{"turret.toml"});
+    EXPECT_EQ(tool_files_reading::listing(files.state.path() / "shell-designer").size(), 1u)
+        << "no recovery file";
+  }
+  EXPECT_EQ(tool_files_reading::read_text(files.file), files.original);
+  // A signal while a question is shown is taken once it is answered: the
+  // restored edit is kept again.
+  Designer again(files.file, files.state.path());
+  const std::string box = find_window("^shell-designer$", kWindowSeconds, true);
+  ASSERT_FALSE(box.empty()) << "the next start did not offer the unsaved edit";
+  kill(again.pid(), SIGINT);
+  ASSERT_TRUE(focus_then(box, "key s"));
+  EXPECT_EQ(again.wait_exit(20000), 128 + SIGINT);
+  EXPECT_EQ(tool_files_reading::listing(files.state.path() / "shell-designer").size(), 1u);
 }
 
 TEST(DesignerProgram, SaveAsWritesTheEditedGalleryToATypedPath) {

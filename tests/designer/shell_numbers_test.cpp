@@ -36,6 +36,16 @@ TEST(ShellNumbers, EachGeneratorHasItsNumbersInItsDeclaredOrder) {
       EXPECT_GE(v, n->slider_min) << s.name << " " << n->name;
       EXPECT_LE(v, n->slider_max) << s.name << " " << n->name;
     }
+  // Every slider stays within what a shell file takes (the panel's tooltip
+  // shows that range).
+  for (const ShellNumber& n : designer::shell_numbers()) {
+    double min = 0, max = 0;
+    ASSERT_TRUE(shell_file::number_range(n.name, min, max)) << n.name;
+    EXPECT_GE(n.slider_min, min) << n.name;
+    EXPECT_LE(n.slider_max, max) << n.name;
+  }
+  double min = 0, max = 0;
+  EXPECT_FALSE(shell_file::number_range("NUMCIRCLES", min, max));
 }
 
 TEST(RandomShell, StaysWithinItsRangesAndMakesValidShells) {
