@@ -256,26 +256,19 @@ bool PrintJob::run(const jobs::Control& control, PrintSummary& summary, jobs::Jo
     return false;
   }
   std::string text;
+  const JobError cancelled = JobError::make(JobError::Kind::cancelled, "the print was cancelled");
   printable_solid::SolidResult solid;
-  bool cancelled = false;
-  const bool built = printable_solid::build_solid(input_, solid, text, [&](printable_solid::Stage s) {
-    switch (s) {
-      case printable_solid::Stage::distance_field: control.report("distance field", 0.0); break;
-      case printable_solid::Stage::meshing: control.report("meshing", 0.4); break;
-      case printable_solid::Stage::cleaning: control.report("cleaning", 0.85); break;
-    }
-    cancelled = cancelled || control.cancelled();
-  });
-  if (cancelled || control.cancelled()) {
-    error = JobError::make(JobError::Kind::cancelled, "the print was cancelled");
+  constexpr double kWritingFrom = 0.9;
+  if (!printable_solid::build_solid(input_, solid, text, control, kWritingFrom)) {
+    error = solid.cancelled ? cancelled : JobError::make(JobError::Kind::failed, text);
     return false;
   }
-  if (!built) {
-    error = JobError::make(JobError::Kind::failed, text);
+  jobs::StageProgress stage(control, "writing", kWritingFrom, 1);
+  if (stage.cancelled()) {
+    error = cancelled;
     return false;
   }
   place_on_bed(solid.mesh, options_.height);
-  control.report("writing", 0.9);
   std::vector<uint8_t> bytes;
   if (format_ == SolidFormat::stl) {
     write_stl(solid.mesh, "shell-export " + name_ + ", millimetres", bytes);
@@ -283,17 +276,20 @@ bool PrintJob::run(const jobs::Control& control, PrintSummary& summary, jobs::Jo
     error = JobError::make(JobError::Kind::failed, text);
     return false;
   }
-  if (control.cancelled()) {
-    error = JobError::make(JobError::Kind::cancelled, "the print was cancelled");
+  const size_t triangles = solid.mesh.triangle_count(), removed = solid.removed_pieces;
+  solid = {};
+  if (stage.cancelled()) {
+    error = cancelled;
     return false;
   }
+  stage.advance(0.9);
   tool_files::FileBatch batch;
   if (!batch.stage(output_, bytes.data(), bytes.size(), text) || !batch.commit(text)) {
     error = JobError::make(JobError::Kind::io, text);
     return false;
   }
-  summary.triangles = solid.mesh.triangle_count();
-  summary.removed_pieces = solid.removed_pieces;
+  summary.triangles = triangles;
+  summary.removed_pieces = removed;
   control.report("done", 1);
   return true;
 }

@@ -20,6 +20,8 @@
 #include <openvdb/openvdb.h>
 #include <openvdb/tools/VolumeToMesh.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -47,6 +49,13 @@ double triangle_area(const float* a, const float* b, const float* c) {
   const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
                        u[0] * v[1] - u[1] * v[0]};
   return 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+}
+
+// Returns the allocator's free pages to the system (glibc keeps them).
+void release_free_memory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 uint32_t find_root(std::vector<uint32_t>& parent, uint32_t i) {
@@ -84,13 +93,19 @@ std::vector<uint32_t> triangulate(const std::vector<openvdb::Vec3s>& points,
   return triangles;
 }
 
-// Step 3: the main piece alone, facing outward.
+// Step 3: the main piece alone, facing outward. Three passes over the
+// triangles, each checked for a cancel every million triangles.
 void keep_main_piece(const std::vector<openvdb::Vec3s>& points,
-                     const std::vector<uint32_t>& triangles, SolidResult& result) {
+                     const std::vector<uint32_t>& triangles, SolidResult& result,
+                     jobs::StageProgress& stage) {
+  auto step = [&](int pass, size_t i) {
+    if (i % (3 << 20) == 0) stage.step((pass + double(i) / double(triangles.size())) / 3);
+  };
   // Pieces: vertices joined by the triangles' edges.
   std::vector<uint32_t> parent(points.size());
   std::iota(parent.begin(), parent.end(), 0u);
   for (size_t i = 0; i < triangles.size(); i += 3) {
+    step(0, i);
     const uint32_t a = find_root(parent, triangles[i]);
     for (int k = 1; k < 3; ++k) {
       const uint32_t b = find_root(parent, triangles[i + k]);
@@ -101,6 +116,7 @@ void keep_main_piece(const std::vector<openvdb::Vec3s>& points,
   std::vector<double> volume(points.size(), 0.0);
   std::vector<bool> is_piece(points.size(), false);
   for (size_t i = 0; i < triangles.size(); i += 3) {
+    step(1, i);
     const openvdb::Vec3d a(points[triangles[i]]), b(points[triangles[i + 1]]),
         c(points[triangles[i + 2]]);
     const uint32_t root = find_root(parent, triangles[i]);
@@ -127,6 +143,7 @@ void keep_main_piece(const std::vector<openvdb::Vec3s>& points,
   mesh.positions.clear();
   mesh.triangles.clear();
   for (size_t i = 0; i < triangles.size(); i += 3) {
+    step(2, i);
     if (find_root(parent, triangles[i]) != main) continue;
     uint32_t t[3];
     for (int k = 0; k < 3; ++k) {
@@ -225,10 +242,10 @@ double estimated_voxels(const SolidInput& in) {
 }
 
 bool build_solid(const SolidInput& in, SolidResult& result, std::string& error,
-                 const std::function<void(Stage)>& progress) {
-  auto tell = [&](Stage s) {
-    if (progress) progress(s);
-  };
+                 const jobs::Control& control, double end) {
+  // The job's fractions each stage takes, from what each costs on the
+  // gallery's shells.
+  const double field_to = 0.35 * end, meshing_to = 0.45 * end, simplifying_to = 0.9 * end;
   try {
     openvdb::initialize();
     const openvdb::math::Transform::Ptr xform =
@@ -238,47 +255,71 @@ bool build_solid(const SolidInput& in, SolidResult& result, std::string& error,
     // surface or farther hold it and are outside the band.
     const float outside = float(band_voxels(in)) * float(in.detail);
 
-    tell(Stage::distance_field);
-    const TriangleMesh& s = in.surfaces;
     openvdb::FloatGrid::Ptr grid = openvdb::FloatGrid::create(outside);
     grid->setTransform(xform);
-    if (!s.triangles.empty()) {
-      using Leaf = openvdb::FloatTree::LeafNodeType;
-      std::mutex leaves_lock;
-      std::vector<std::unique_ptr<Leaf>> leaves;
-      distance_field::Mesh mesh;
-      mesh.positions = s.positions.data();
-      mesh.vertex_count = s.vertex_count();
-      mesh.triangles = s.triangles.data();
-      mesh.triangle_count = s.triangle_count();
-      distance_field::unsigned_distance(
-          mesh, in.detail, outside, [&](const distance_field::Block& block) {
-            auto leaf = std::make_unique<Leaf>(
-                openvdb::Coord(block.origin[0], block.origin[1], block.origin[2]), outside, false);
-            // The block's voxel order is the leaf's: x, then y, then z.
-            for (openvdb::Index i = 0; i < Leaf::SIZE; ++i)
-              if (block.in_band[i]) leaf->setValueOn(i, block.value[i]);
-            const std::lock_guard<std::mutex> hold(leaves_lock);
-            leaves.push_back(std::move(leaf));
-          });
-      for (std::unique_ptr<Leaf>& leaf : leaves) grid->tree().addLeaf(leaf.release());
+    {
+      jobs::StageProgress stage(control, "distance field", 0, field_to);
+      const TriangleMesh& s = in.surfaces;
+      if (!s.triangles.empty()) {
+        using Leaf = openvdb::FloatTree::LeafNodeType;
+        std::mutex leaves_lock;
+        std::vector<std::unique_ptr<Leaf>> leaves;
+        distance_field::Mesh mesh;
+        mesh.positions = s.positions.data();
+        mesh.vertex_count = s.vertex_count();
+        mesh.triangles = s.triangles.data();
+        mesh.triangle_count = s.triangle_count();
+        distance_field::unsigned_distance(
+            mesh, in.detail, outside,
+            [&](const distance_field::Block& block) {
+              auto leaf = std::make_unique<Leaf>(
+                  openvdb::Coord(block.origin[0], block.origin[1], block.origin[2]), outside, false);
+              // The block's voxel order is the leaf's: x, then y, then z.
+              for (openvdb::Index i = 0; i < Leaf::SIZE; ++i)
+                if (block.in_band[i]) leaf->setValueOn(i, block.value[i]);
+              const std::lock_guard<std::mutex> hold(leaves_lock);
+              leaves.push_back(std::move(leaf));
+            },
+            stage);
+        for (std::unique_ptr<Leaf>& leaf : leaves) grid->tree().addLeaf(leaf.release());
+      }
+      stage.check();
+      if (in.has_box) add_box(*grid, in.box, in.detail, half_wall, outside);
     }
-    if (in.has_box) add_box(*grid, in.box, in.detail, half_wall, outside);
 
-    tell(Stage::meshing);
     std::vector<openvdb::Vec3s> points;
-    std::vector<openvdb::Vec4I> quads;
-    openvdb::tools::volumeToMesh(*grid, points, quads, half_wall);
-    grid.reset();
-    std::vector<uint32_t> triangles = triangulate(points, quads);
-    quads = {};
+    std::vector<uint32_t> triangles;
+    {
+      // OpenVDB's mesher cannot be interrupted: a cancel is seen before and
+      // after it.
+      jobs::StageProgress stage(control, "meshing", field_to, meshing_to);
+      stage.check();
+      std::vector<openvdb::Vec4I> quads;
+      openvdb::tools::volumeToMesh(*grid, points, quads, half_wall);
+      grid.reset();
+      stage.step(0.8);
+      triangles = triangulate(points, quads);
+    }
+    // The field's many small blocks went back to the allocator; give their
+    // pages back to the system before the simplifier takes its share.
+    release_free_memory();
     static_assert(sizeof(openvdb::Vec3s) == 3 * sizeof(float), "points as packed floats");
-    if (in.simplify && !points.empty())
-      mesh_simplify::simplify(&points[0][0], points.size(), triangles,
-                              kSimplifyVoxels * in.detail);
-
-    tell(Stage::cleaning);
-    keep_main_piece(points, triangles, result);
+    {
+      jobs::StageProgress stage(control, "simplifying", meshing_to, simplifying_to);
+      if (in.simplify && !points.empty())
+        mesh_simplify::simplify(&points[0][0], points.size(), triangles,
+                                kSimplifyVoxels * in.detail, stage);
+    }
+    {
+      jobs::StageProgress stage(control, "cleaning", simplifying_to, end);
+      keep_main_piece(points, triangles, result, stage);
+      stage.advance(1);
+    }
+  } catch (const jobs::Cancelled&) {
+    result = SolidResult{};
+    result.cancelled = true;
+    error = "cancelled";
+    return false;
   } catch (const std::bad_alloc&) {
     error = "out of memory while building the solid (use a larger --detail)";
     return false;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/job.h"
+
 namespace printable_solid {
 
 // Triangles over shared vertices: vertex i is positions[3i..3i+2], triangle
@@ -41,15 +43,18 @@ struct SolidInput {
 struct SolidResult {
   TriangleMesh mesh;          // closed, outward facing, millimetres
   size_t removed_pieces = 0;  // islands and closed voids dropped beside the main body
+  bool cancelled = false;     // the build stopped on a cancel (no mesh)
 };
 
-enum class Stage { distance_field, meshing, cleaning };
-
-// Builds the solid. `progress` (may be empty) hears of each stage as it
-// begins. False with `error` set when OpenVDB fails (out of memory among
-// others) or the iso-surface is empty.
+// Builds the solid. Its stages, "distance field", "meshing", "simplifying"
+// and "cleaning", report to `control` as fractions from 0 to `end` (a job
+// with more to do after it passes less than 1), and each stage looks for a
+// cancel at least every few hundred milliseconds, the mesher excepted
+// (OpenVDB's, before and after it). False with `error` set on a cancel
+// (result.cancelled), when OpenVDB fails (out of memory among others) or
+// when the iso-surface is empty.
 bool build_solid(const SolidInput& input, SolidResult& result, std::string& error,
-                 const std::function<void(Stage)>& progress = {});
+                 const jobs::Control& control = {}, double end = 1);
 
 // The number of voxels the distance field will hold, from the surfaces' area
 // (an upper bound: overlapping sheets share voxels) and the box's faces.

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <thread>
+
+#include "base/parallel.h"
 
 namespace mesh_simplify {
 
@@ -51,6 +52,10 @@ constexpr size_t kMaxValence = 12;
 constexpr int kSlabs = 8;
 // Rounds stop when one removes fewer than this share of the triangles.
 constexpr size_t kLeastGainPerRound = 50;  // 2 %
+// A cancel is looked for every this many vertices visited, and the stage's
+// progress begins with this share for the set-up.
+constexpr size_t kVisitsBetweenChecks = 4096;
+constexpr double kSetUpShare = 0.1;
 
 // Each vertex's triangles, all in one array: vertex v's slots start at
 // first[v] and hold count[v] triangles, with room for its own at the start
@@ -98,16 +103,6 @@ class Fans {
   std::vector<uint32_t> slots_;
 };
 
-// Runs fn(begin, end) over [0, n) in as many pieces as there are cores.
-template <typename Fn>
-void in_parallel(size_t n, const Fn& fn) {
-  const size_t threads = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<std::thread> pool;
-  for (size_t i = 1; i < threads; ++i) pool.emplace_back(fn, n * i / threads, n * (i + 1) / threads);
-  fn(size_t(0), n / threads);
-  for (std::thread& t : pool) t.join();
-}
-
 // Scratch lists of one worker.
 struct Scratch {
   std::vector<uint32_t> neighbours_a, neighbours_b;
@@ -117,14 +112,15 @@ struct Scratch {
 class Simplifier {
  public:
   Simplifier(const float* positions, size_t n, std::vector<uint32_t>& triangles,
-             double max_error)
-      : positions_(positions), t_(triangles), limit_(max_error * max_error) {
+             double max_error, jobs::StageProgress& stage)
+      : positions_(positions), t_(triangles), limit_(max_error * max_error), stage_(stage) {
     around_.build(n, t_);
     q_.resize(n);
     own_.resize(n);
     dead_.assign(t_.size() / 3, 0);
     // Each vertex's quadric: the planes of its triangles.
-    in_parallel(n, [&](size_t begin, size_t end) {
+    parallel::parallel_for(0, n, 4096, [&](size_t begin, size_t end) {
+      stage_.check();
       for (uint32_t v = uint32_t(begin); v < end; ++v) {
         for (uint32_t t : around_[v]) {
           const Vec m = normal(t);
@@ -172,21 +168,37 @@ class Simplifier {
     size_t left = dead_.size();
     touched_.assign(q_.size(), 0);
     cheapest_.assign(q_.size(), 0);
+    // Progress: the set-up's share, then each round half of what is left
+    // (how many rounds there will be is not known in advance).
+    double round_from = kSetUpShare, round_share = (1 - kSetUpShare) / 2;
+    stage_.step(round_from);
     for (;;) {
       std::fill(touched_.begin(), touched_.end(), 0);
       mark_near_cuts();
-      std::atomic<size_t> done{0};
-      in_parallel(kSlabs, [&](size_t first, size_t end) {
+      std::atomic<size_t> done{0}, slabs_done{0};
+      const double from = round_from, share = round_share;
+      parallel::parallel_for(0, kSlabs, 1, [&](size_t first, size_t end) {
         Scratch scratch;
         size_t here = 0;
-        for (size_t s = first; s < end; ++s)
-          for (uint32_t v : slab_vertices_[s])
-            if (!near_[v]) here += visit(v, scratch);
+        for (size_t s = first; s < end; ++s) {
+          const std::vector<uint32_t>& slab = slab_vertices_[s];
+          for (size_t i = 0; i < slab.size(); ++i) {
+            if (i % kVisitsBetweenChecks == 0) stage_.check();
+            if (!near_[slab[i]]) here += visit(slab[i], scratch);
+          }
+          stage_.advance(from + share * double(slabs_done.fetch_add(1) + 1) / (kSlabs + 1));
+        }
         done += here;
       });
       // The layers along the cuts, in one sweep.
       Scratch scratch;
-      for (uint32_t v : near_list_) done += visit(v, scratch);
+      for (size_t i = 0; i < near_list_.size(); ++i) {
+        if (i % kVisitsBetweenChecks == 0) stage_.check();
+        done += visit(near_list_[i], scratch);
+      }
+      round_from += round_share;
+      round_share /= 2;
+      stage_.step(round_from);
       left -= 2 * done;
       if (done * kLeastGainPerRound < left) break;
     }
@@ -346,6 +358,7 @@ class Simplifier {
   const float* positions_;
   std::vector<uint32_t>& t_;
   const double limit_;
+  jobs::StageProgress& stage_;
   Fans around_;
   std::vector<Quadric> q_;
   std::vector<double> own_;  // each vertex's quadric at its own position
@@ -364,9 +377,17 @@ class Simplifier {
 }  // namespace
 
 size_t simplify(const float* positions, size_t vertex_count, std::vector<uint32_t>& triangles,
+                double max_error, jobs::StageProgress& stage) {
+  Simplifier s(positions, vertex_count, triangles, max_error, stage);
+  const size_t left = s.run();
+  stage.advance(1);
+  return left;
+}
+
+size_t simplify(const float* positions, size_t vertex_count, std::vector<uint32_t>& triangles,
                 double max_error) {
-  Simplifier s(positions, vertex_count, triangles, max_error);
-  return s.run();
+  jobs::StageProgress quiet;
+  return simplify(positions, vertex_count, triangles, max_error, quiet);
 }
 
 }  // namespace mesh_simplify
