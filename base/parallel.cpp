@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <tbb/blocked_range.h>
+#include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 
 namespace parallel {
@@ -13,6 +14,15 @@ namespace {
 std::atomic<size_t> planted{0};
 
 }  // namespace
+
+struct ThreadLimit::Impl {
+  tbb::global_control control;
+};
+
+ThreadLimit::ThreadLimit(size_t threads)
+    : impl_(new Impl{tbb::global_control(tbb::global_control::max_allowed_parallelism,
+                                         threads ? threads : 1)}) {}
+ThreadLimit::~ThreadLimit() = default;
 
 void plant_failure_for_testing(size_t pieces) { planted.store(pieces); }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 namespace parallel {
 
@@ -16,8 +17,20 @@ namespace parallel {
 void parallel_for(size_t begin, size_t end, size_t grain,
                   const std::function<void(size_t first, size_t last)>& fn);
 
-// For tests: from now on, the `pieces`-th piece to start (counted from 1)
-// throws std::runtime_error("planted failure") before its work; 0 plants
+// While one lives, parallel loops use at most `threads` threads (the
+// caller's included); for checking that a result does not depend on them.
+class ThreadLimit {
+ public:
+  explicit ThreadLimit(size_t threads);
+  ~ThreadLimit();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// For tests: from now on, in every loop, the `pieces`-th piece to start
+// (counted from 1) throws std::runtime_error("planted failure") before its work; 0 plants
 // nothing (the default).
 void plant_failure_for_testing(size_t pieces);
 

@@ -165,15 +165,26 @@ SolidInput print_input(const shell_file::DrawList& list, bool plate, const Print
   return in;
 }
 
-bool check_print_size(const SolidInput& input, std::string& error) {
-  const double voxels = printable_solid::estimated_voxels(input);
-  const double bytes = voxels * printable_solid::kBytesPerVoxel;
-  if (bytes <= kMaxJobBytes) return true;
-  char text[200];
+double print_peak_bytes(const SolidInput& input) {
+  // The job's own copy of the input, which it holds throughout, and every
+  // stage's peak.
+  const double held = double(input.surfaces.positions.size() * sizeof(float) +
+                             input.surfaces.triangles.size() * sizeof(uint32_t));
+  return held + printable_solid::estimate_size(input).peak_bytes;
+}
+
+bool check_print_size(const SolidInput& input, double max_memory, std::string& error) {
+  const double bytes = print_peak_bytes(input);
+  const bool available = max_memory <= 0;
+  const double limit = available ? available_memory() : max_memory;
+  if (limit <= 0 || bytes <= limit) return true;  // unknown: not refused
+  char text[300];
   std::snprintf(text, sizeof text,
-                "the job needs about %.0f million voxels (%.1f GB), more than %.0f GB: "
-                "use a larger --detail or a smaller --height",
-                voxels / 1e6, bytes / 1e9, kMaxJobBytes / 1e9);
+                "the job needs about %.0f MB, more than the %.0f MB %s: use a larger --detail "
+                "or a smaller --height%s",
+                std::ceil(bytes / 1e6), std::floor(limit / 1e6),
+                available ? "available" : "allowed by --max-memory",
+                available ? ", or allow more with --max-memory MB" : ", or raise --max-memory");
   error = text;
   return false;
 }
@@ -235,13 +246,13 @@ bool PrintJob::plan(const PrintRequest& request, jobs::JobError& error) {
     return false;
   }
   input_ = print_input(request.list, request.plate, request.options);
-  if (!check_print_size(input_, text)) {
+  if (!check_print_size(input_, request.max_memory, text)) {
     error = JobError::make(JobError::Kind::too_large, text);
     return false;
   }
   estimate_ = jobs::Estimate{};
   estimate_.voxels = printable_solid::estimated_voxels(input_);
-  estimate_.peak_bytes = estimate_.voxels * printable_solid::kBytesPerVoxel;
+  estimate_.peak_bytes = print_peak_bytes(input_);
   options_ = request.options;
   output_ = request.output;
   name_ = request.name;

@@ -30,6 +30,7 @@
 #include <mutex>
 #include <new>
 #include <numeric>
+#include <unordered_set>
 
 namespace printable_solid {
 
@@ -42,6 +43,26 @@ constexpr double kSimplifyVoxels = 0.25;
 // Half-width of the narrow band in voxels: half the wall, and room on both
 // sides of the iso-surface for the mesher's interpolation.
 double band_voxels(const SolidInput& in) { return in.wall / (2 * in.detail) + 1.5; }
+
+// The memory model, calibrated on the gallery's shells (bench/export/
+// print_memory measures it against every job's peak). The mesher's
+// vertices follow the solid's surface: per voxel face of the surfaces'
+// union at a cell of two walls (both sides of the wall, more where the
+// surface runs across the grid). Bytes held per input triangle while the
+// field is measured (the triangle prepared for distances, its sphere, its
+// places in the blocks' lists); then per mesher vertex: the field's
+// blocks, OpenVDB's mesher, the mesh (its point and two triangles), the
+// simplifier's state (quadric, fans, flags) and the cleaning's (pieces,
+// volumes, renumbering, output).
+constexpr double kUnionCellWalls = 2;
+constexpr double kPointsPerFace = 2.3;
+constexpr double kBytesPerInputTriangle = 350;
+constexpr double kFieldBytesPerPoint = 42;
+constexpr double kMesherBytesPerPoint = 105;
+constexpr double kMeshBytesPerPoint = 40;
+constexpr double kSimplifierBytesPerPoint = 164;
+constexpr double kCleaningBytesPerPoint = 40;
+constexpr double kFixedBytes = 10e6;  // TBB's threads, OpenVDB's set-up
 
 double triangle_area(const float* a, const float* b, const float* c) {
   const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
@@ -226,7 +247,10 @@ void add_box(openvdb::FloatGrid& grid, const Box& box, double voxel, float half_
 
 }  // namespace
 
-double estimated_voxels(const SolidInput& in) {
+namespace {
+
+// The surfaces' area in voxel faces (one side), the box's faces included.
+double area_in_voxel_faces(const SolidInput& in) {
   const TriangleMesh& s = in.surfaces;
   double area = 0;
   for (size_t i = 0; i < s.triangles.size(); i += 3)
@@ -238,7 +262,74 @@ double estimated_voxels(const SolidInput& in) {
                  dz = in.box.max[2] - in.box.min[2];
     area += 2 * (dx * dy + dy * dz + dz * dx);
   }
-  return area / (in.detail * in.detail) * 2 * band_voxels(in);
+  return area / (in.detail * in.detail);
+}
+
+// The area of the surfaces' union as the solid sees it: sheets closer than
+// a cell's side count once. Points sampled over every triangle (at most
+// half a cell apart) mark the cells of side `cell` they fall in; a surface
+// crosses about as many cells per area at this side as at the voxel's, so
+// the marked cells times a cell's face stand for the area in the mesher's
+// terms.
+double union_area(const SolidInput& in, double cell) {
+  const TriangleMesh& s = in.surfaces;
+  std::unordered_set<uint64_t> cells;
+  auto mark = [&](const double p[3]) {
+    uint64_t key = 0;
+    for (int k = 0; k < 3; ++k)
+      key = key << 21 | (uint64_t(int64_t(std::floor(p[k] / cell)) + (1 << 20)) & 0x1FFFFF);
+    cells.insert(key);
+  };
+  for (size_t i = 0; i < s.triangles.size(); i += 3) {
+    const float* c[3];
+    for (int k = 0; k < 3; ++k) c[k] = &s.positions[3 * size_t(s.triangles[i + k])];
+    double longest = 0;
+    for (int k = 0; k < 3; ++k) {
+      const float *a = c[k], *b = c[(k + 1) % 3];
+      longest = std::max(longest, std::sqrt(double(a[0] - b[0]) * (a[0] - b[0]) +
+                                            double(a[1] - b[1]) * (a[1] - b[1]) +
+                                            double(a[2] - b[2]) * (a[2] - b[2])));
+    }
+    const int n = std::max(1, int(std::ceil(2 * longest / cell)));
+    for (int u = 0; u <= n; ++u)
+      for (int v = 0; u + v <= n; ++v) {
+        const double a = double(u) / n, b = double(v) / n, w = 1 - a - b;
+        const double p[3] = {a * c[0][0] + b * c[1][0] + w * c[2][0],
+                             a * c[0][1] + b * c[1][1] + w * c[2][1],
+                             a * c[0][2] + b * c[1][2] + w * c[2][2]};
+        mark(p);
+      }
+  }
+  return double(cells.size()) * cell * cell;
+}
+
+}  // namespace
+
+double estimated_voxels(const SolidInput& in) {
+  return area_in_voxel_faces(in) * 2 * band_voxels(in);
+}
+
+SizeEstimate estimate_size(const SolidInput& in) {
+  SizeEstimate e;
+  const double faces = area_in_voxel_faces(in);
+  e.input_triangles = double(in.surfaces.triangle_count());
+  e.voxels = faces * 2 * band_voxels(in);
+  double box_area = 0;
+  if (in.has_box) {
+    const double dx = in.box.max[0] - in.box.min[0], dy = in.box.max[1] - in.box.min[1],
+                 dz = in.box.max[2] - in.box.min[2];
+    box_area = 2 * (dx * dy + dy * dz + dz * dx);
+  }
+  // The box's faces lie along the grid: a vertex per voxel face.
+  e.points = (kPointsPerFace * union_area(in, kUnionCellWalls * in.wall) + box_area) /
+             (in.detail * in.detail);
+  e.field_bytes = e.input_triangles * kBytesPerInputTriangle + e.points * kFieldBytesPerPoint;
+  e.meshing_bytes = e.points * (kFieldBytesPerPoint + kMesherBytesPerPoint);
+  e.simplifying_bytes = in.simplify ? e.points * (kMeshBytesPerPoint + kSimplifierBytesPerPoint) : 0;
+  e.cleaning_bytes = e.points * (kMeshBytesPerPoint + kCleaningBytesPerPoint);
+  e.peak_bytes = kFixedBytes + std::max({e.field_bytes, e.meshing_bytes, e.simplifying_bytes,
+                                         e.cleaning_bytes});
+  return e;
 }
 
 bool build_solid(const SolidInput& in, SolidResult& result, std::string& error,

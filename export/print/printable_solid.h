@@ -60,9 +60,15 @@ bool build_solid(const SolidInput& input, SolidResult& result, std::string& erro
 // (an upper bound: overlapping sheets share voxels) and the box's faces.
 double estimated_voxels(const SolidInput& input);
 
-// Bytes per voxel at the peak of the distance field's construction (the
-// field, its closest-triangle index and the mesher's own grids), for turning
-// an estimate into memory.
-inline constexpr double kBytesPerVoxel = 14;
+// What a build will hold, from the input alone.
+struct SizeEstimate {
+  double input_triangles = 0;
+  double voxels = 0;      // estimated_voxels
+  double points = 0;      // the mesher's vertices (the simplifier's input)
+  double peak_bytes = 0;  // the most memory any stage holds at once
+  // Each stage's own peak, for reports and tests.
+  double field_bytes = 0, meshing_bytes = 0, simplifying_bytes = 0, cleaning_bytes = 0;
+};
+SizeEstimate estimate_size(const SolidInput& input);
 
 }  // namespace printable_solid
