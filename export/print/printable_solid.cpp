@@ -60,7 +60,7 @@ constexpr double kBytesPerInputTriangle = 350;
 constexpr double kFieldBytesPerPoint = 42;
 constexpr double kMesherBytesPerPoint = 105;
 constexpr double kMeshBytesPerPoint = 40;
-constexpr double kSimplifierBytesPerPoint = 164;
+constexpr double kSimplifierBytesPerPoint = 140;
 constexpr double kCleaningBytesPerPoint = 40;
 constexpr double kFixedBytes = 10e6;  // TBB's threads, OpenVDB's set-up
 
