@@ -5,10 +5,12 @@
 // on the designer's worker thread; neither side parses the other's text.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace jobs {
 
@@ -64,6 +66,59 @@ struct Control {
   void report(const char* stage, double fraction) const {
     if (progress) progress(stage, fraction);
   }
+};
+
+// Thrown by work that found its job cancelled (StageProgress::check); the
+// job catches it and reports JobError::Kind::cancelled.
+struct Cancelled {};
+
+// One stage of a job as the work inside it sees it, in the manner of
+// OpenVDB's interrupter: a function that can be cancelled takes one, says
+// how far along it is and checks for a cancel between pieces of work. The
+// stage owns the job's fractions [from, to]. Any thread may advance it or
+// check it; the job's Progress hears of it only on the thread that began
+// the stage (the job's own), and never going back.
+class StageProgress {
+ public:
+  StageProgress() = default;  // reports nothing, never cancelled
+  StageProgress(const Control& control, const char* stage, double from, double to)
+      : control_(&control), stage_(stage), from_(from), to_(to),
+        owner_(std::this_thread::get_id()) {
+    control.report(stage, from);
+  }
+  StageProgress(const StageProgress&) = delete;
+  StageProgress& operator=(const StageProgress&) = delete;
+
+  bool cancelled() const { return control_ && control_->cancelled(); }
+  // Throws Cancelled when the job was asked to stop.
+  void check() const {
+    if (cancelled()) throw Cancelled{};
+  }
+  // The stage is `done` complete (0 to 1).
+  void advance(double done) {
+    double seen = done_.load(std::memory_order_relaxed);
+    while (done > seen && !done_.compare_exchange_weak(seen, done, std::memory_order_relaxed)) {
+    }
+    if (!control_ || !control_->progress || std::this_thread::get_id() != owner_) return;
+    const double now = std::min(1.0, done_.load(std::memory_order_relaxed));
+    // A report for every thousandth of the stage at most.
+    if (now < reported_ + 1e-3 && !(now >= 1 && reported_ < 1)) return;
+    reported_ = now;
+    control_->progress(stage_, from_ + (to_ - from_) * now);
+  }
+  // Both: checks, then advances.
+  void step(double done) {
+    check();
+    advance(done);
+  }
+
+ private:
+  const Control* control_ = nullptr;
+  const char* stage_ = "";
+  double from_ = 0, to_ = 0;
+  std::thread::id owner_;
+  std::atomic<double> done_{0};
+  double reported_ = 0;  // only the owner's thread touches it
 };
 
 }  // namespace jobs

@@ -28,16 +28,22 @@ void print_once(const shell_file::DrawList& list, bool plate, const shell_export
   printable_solid::SolidInput input = shell_export::print_input(list, plate, o);
   Clock::time_point mark = Clock::now();
   steps[0] += std::chrono::duration<double>(mark - start).count();
+  // Steps by the stage the build reports: the distance field, meshing and
+  // simplifying (together, as before), cleaning.
   int current = 0;
   printable_solid::SolidResult solid;
   std::string error;
-  const bool built = printable_solid::build_solid(input, solid, error, [&](printable_solid::Stage s) {
+  jobs::Control control;
+  control.progress = [&](const char* stage, double) {
+    const std::string name = stage;
+    const int step = name == "distance field" ? 1 : name == "cleaning" ? 3 : 2;
+    if (step == current) return;
     const Clock::time_point now = Clock::now();
-    if (s != printable_solid::Stage::distance_field)
-      steps[current] += std::chrono::duration<double>(now - mark).count();
-    current = s == printable_solid::Stage::distance_field ? 1 : s == printable_solid::Stage::meshing ? 2 : 3;
+    steps[current] += std::chrono::duration<double>(now - mark).count();
+    current = step;
     mark = now;
-  });
+  };
+  const bool built = printable_solid::build_solid(input, solid, error, control);
   steps[current] += std::chrono::duration<double>(Clock::now() - mark).count();
   if (!built) {
     state.SkipWithError(error.c_str());

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include "base/parallel.h"
 
 namespace distance_field {
 
@@ -78,6 +76,9 @@ struct Triangle {
   }
 };
 
+// The share of the stage that binning takes, the rest is measuring.
+constexpr double kBinningShare = 0.1;
+
 int64_t floor_div(int64_t i, int64_t n) { return i >= 0 ? i / n : -((-i + n - 1) / n); }
 
 struct BlockKey {
@@ -93,10 +94,14 @@ struct BlockKeyHash {
   }
 };
 
-}  // namespace
+// The blocks the triangles' band reaches, and for each the triangles that
+// may reach it.
+struct Bins {
+  std::vector<BlockKey> keys;
+  std::vector<std::vector<uint32_t>> lists;
+};
 
-size_t unsigned_distance(const Mesh& mesh, double voxel, double band,
-                         const std::function<void(const Block& block)>& take) {
+std::vector<Triangle> prepare_triangles(const Mesh& mesh) {
   std::vector<Triangle> triangles;
   triangles.reserve(mesh.triangle_count);
   auto vertex = [&](uint32_t i) {
@@ -107,15 +112,19 @@ size_t unsigned_distance(const Mesh& mesh, double voxel, double band,
     const uint32_t* v = mesh.triangles + 3 * t;
     triangles.emplace_back(vertex(v[0]), vertex(v[1]), vertex(v[2]));
   }
+  return triangles;
+}
 
-  // Binning: a triangle goes to every block whose voxels its band may reach
-  // (the block's centre within the band plus the block's half diagonal).
+// Binning: a triangle goes to every block whose voxels its band may reach
+// (the block's centre within the band plus the block's half diagonal).
+Bins bin_triangles(const std::vector<Triangle>& triangles, double voxel, double band,
+                   jobs::StageProgress& stage) {
+  Bins bins;
   std::unordered_map<BlockKey, uint32_t, BlockKeyHash> index;
-  std::vector<BlockKey> keys;
-  std::vector<std::vector<uint32_t>> lists;
   const double half_diagonal = 0.5 * (kBlockSide - 1) * std::sqrt(3.0) * voxel;
   const double reach2 = (band + half_diagonal) * (band + half_diagonal);
   for (uint32_t t = 0; t < triangles.size(); ++t) {
+    if (t % 4096 == 0) stage.step(kBinningShare * t / triangles.size());
     const Triangle& tri = triangles[t];
     int64_t lo[3], hi[3];
     const double mins[3] = {std::min({tri.a.x, tri.b.x, tri.c.x}), std::min({tri.a.y, tri.b.y, tri.c.y}),
@@ -134,142 +143,172 @@ size_t unsigned_distance(const Mesh& mesh, double voxel, double band,
                          (double(y * kBlockSide) + centre) * voxel,
                          (double(z * kBlockSide) + centre) * voxel};
           if (tri.distance2(c) >= reach2) continue;
-          const auto [it, added] = index.try_emplace(BlockKey{x, y, z}, uint32_t(keys.size()));
+          const auto [it, added] = index.try_emplace(BlockKey{x, y, z}, uint32_t(bins.keys.size()));
           if (added) {
-            keys.push_back(it->first);
-            lists.emplace_back();
+            bins.keys.push_back(it->first);
+            bins.lists.emplace_back();
           }
-          lists[it->second].push_back(t);
+          bins.lists[it->second].push_back(t);
         }
   }
-  std::unordered_map<BlockKey, uint32_t, BlockKeyHash>().swap(index);
+  return bins;
+}
 
-  // Each triangle's bounding sphere, for cheap lower bounds on its distance.
-  std::vector<Vec> centres(triangles.size());
-  std::vector<double> radii(triangles.size());
-  for (size_t t = 0; t < triangles.size(); ++t) {
-    const Triangle& tri = triangles[t];
-    const Vec c = {(tri.a.x + tri.b.x + tri.c.x) / 3, (tri.a.y + tri.b.y + tri.c.y) / 3,
-                   (tri.a.z + tri.b.z + tri.c.z) / 3};
-    auto far = [&](const Vec& q) { const Vec d = sub(q, c); return dot(d, d); };
-    centres[t] = c;
-    radii[t] = std::sqrt(std::max({far(tri.a), far(tri.b), far(tri.c)}));
+// Each triangle's bounding sphere, for cheap lower bounds on its distance.
+struct Spheres {
+  std::vector<Vec> centres;
+  std::vector<double> radii;
+
+  explicit Spheres(const std::vector<Triangle>& triangles)
+      : centres(triangles.size()), radii(triangles.size()) {
+    for (size_t t = 0; t < triangles.size(); ++t) {
+      const Triangle& tri = triangles[t];
+      const Vec c = {(tri.a.x + tri.b.x + tri.c.x) / 3, (tri.a.y + tri.b.y + tri.c.y) / 3,
+                     (tri.a.z + tri.b.z + tri.c.z) / 3};
+      auto far = [&](const Vec& q) { const Vec d = sub(q, c); return dot(d, d); };
+      centres[t] = c;
+      radii[t] = std::sqrt(std::max({far(tri.a), far(tri.b), far(tri.c)}));
+    }
+  }
+  // How near triangle t may come to a span with this centre and half diagonal.
+  double gap(uint32_t t, const Vec& c, double half) const {
+    const Vec d = sub(centres[t], c);
+    return std::sqrt(dot(d, d)) - radii[t] - half;
+  }
+};
+
+// Measuring one block: for each quarter of it (4 × 4 × 4 voxels) the
+// block's triangles that may come within the band are sorted by how near
+// they may come; each cell of 2 × 2 × 2 voxels in the quarter measures them
+// in that order, stops at the first one that cannot come nearer than the
+// cell's farthest voxel already is, and skips on the way those whose sphere
+// stays too far from the cell. Where triangles are small against the band,
+// most are passed over by these bounds and only the few near each cell are
+// measured exactly.
+class BlockMeasure {
+ public:
+  BlockMeasure(const std::vector<Triangle>& triangles, const Spheres& spheres, double voxel,
+               double band)
+      : triangles_(triangles), spheres_(spheres), voxel_(voxel), band_(band), band2_(band * band) {}
+
+  // Fills `block` (its origin set); false when no voxel is in the band.
+  bool measure(const std::vector<uint32_t>& list, Block& block) {
+    bool any = false;
+    for (int qx = 0; qx < kBlockSide; qx += kQuarter)
+      for (int qy = 0; qy < kBlockSide; qy += kQuarter)
+        for (int qz = 0; qz < kBlockSide; qz += kQuarter) {
+          const Vec qc = centre(block, qx, qy, qz, kQuarter);
+          order_.clear();
+          for (uint32_t t : list) {
+            const double g = std::max(0.0, spheres_.gap(t, qc, quarter_half_diagonal()));
+            if (g < band_) order_.emplace_back(g, t);
+          }
+          std::sort(order_.begin(), order_.end());
+          for (int cx = qx; cx < qx + kQuarter; cx += kCell)
+            for (int cy = qy; cy < qy + kQuarter; cy += kCell)
+              for (int cz = qz; cz < qz + kQuarter; cz += kCell) any |= measure_cell(block, cx, cy, cz);
+        }
+    return any;
   }
 
-  // Measuring: each thread takes the next block. For each quarter of it
-  // (4 × 4 × 4 voxels) the block's triangles that may come within the band
-  // are sorted by how near they may come; each cell of 2 × 2 × 2 voxels in
-  // the quarter measures them in that order, stops at the first one that
-  // cannot come nearer than the cell's farthest voxel already is, and skips
-  // on the way those whose sphere stays too far from the cell. Where
-  // triangles are small against the band, most are passed over by these
-  // bounds and only the few near each cell are measured exactly.
-  std::atomic<size_t> next{0}, passed{0};
-  const double band2 = band * band;
-  constexpr int kQuarter = kBlockSide / 2, kCell = 2, kCellVoxels = kCell * kCell * kCell;
-  const double quarter_half_diagonal = 0.5 * (kQuarter - 1) * std::sqrt(3.0) * voxel;
-  const double cell_half_diagonal = 0.5 * (kCell - 1) * std::sqrt(3.0) * voxel;
-  auto measure_blocks = [&] {
+ private:
+  static constexpr int kQuarter = kBlockSide / 2, kCell = 2, kCellVoxels = kCell * kCell * kCell;
+
+  double quarter_half_diagonal() const { return 0.5 * (kQuarter - 1) * std::sqrt(3.0) * voxel_; }
+  double cell_half_diagonal() const { return 0.5 * (kCell - 1) * std::sqrt(3.0) * voxel_; }
+
+  // The centre of the span of `side` voxels from voxel (x, y, z) on.
+  Vec centre(const Block& block, int x, int y, int z, int side) const {
+    const double mid = 0.5 * (side - 1);
+    return Vec{(block.origin[0] + x + mid) * voxel_, (block.origin[1] + y + mid) * voxel_,
+               (block.origin[2] + z + mid) * voxel_};
+  }
+
+  // The cell from voxel (cx, cy, cz) against the quarter's ordered triangles.
+  bool measure_cell(Block& block, int cx, int cy, int cz) const {
+    const Vec cc = centre(block, cx, cy, cz, kCell);
+    double px[kCellVoxels], py[kCellVoxels], pz[kCellVoxels];
+    {
+      int i = 0;
+      for (int x = cx; x < cx + kCell; ++x)
+        for (int y = cy; y < cy + kCell; ++y)
+          for (int z = cz; z < cz + kCell; ++z, ++i) {
+            const Vec p = centre(block, x, y, z, 1);
+            px[i] = p.x, py[i] = p.y, pz[i] = p.z;
+          }
+    }
+    double nearest[kCellVoxels];
+    std::fill(std::begin(nearest), std::end(nearest), band2_);
+    double worst = band2_;
+    for (const auto& [bound, t] : order_) {
+      if (bound * bound >= worst) break;
+      const double g = spheres_.gap(t, cc, cell_half_diagonal());
+      if (g > 0 && g * g >= worst) continue;
+      double d2[kCellVoxels];
+      triangles_[t].distance2<kCellVoxels>(px, py, pz, d2);
+      worst = 0;
+      for (int i = 0; i < kCellVoxels; ++i) {
+        nearest[i] = std::min(nearest[i], d2[i]);
+        worst = std::max(worst, nearest[i]);
+      }
+    }
+    bool any = false;
+    int i = 0;
+    for (int x = cx; x < cx + kCell; ++x)
+      for (int y = cy; y < cy + kCell; ++y)
+        for (int z = cz; z < cz + kCell; ++z, ++i) {
+          const int v = (x * kBlockSide + y) * kBlockSide + z;
+          block.in_band[v] = nearest[i] < band2_;
+          block.value[v] = block.in_band[v] ? float(std::sqrt(nearest[i])) : float(band_);
+          any |= block.in_band[v];
+        }
+    return any;
+  }
+
+  const std::vector<Triangle>& triangles_;
+  const Spheres& spheres_;
+  const double voxel_, band_, band2_;
+  std::vector<std::pair<double, uint32_t>> order_;  // the quarter's triangles, nearest first
+};
+
+}  // namespace
+
+size_t unsigned_distance(const Mesh& mesh, double voxel, double band,
+                         const std::function<void(const Block& block)>& take,
+                         jobs::StageProgress& stage) {
+  const std::vector<Triangle> triangles = prepare_triangles(mesh);
+  const Bins bins = bin_triangles(triangles, voxel, band, stage);
+  const Spheres spheres(triangles);
+  // The blocks, a few at a time, on every core; a cancel is seen between
+  // blocks, and what `take` throws (out of memory, say) ends the loop and
+  // is thrown again here.
+  std::atomic<size_t> passed{0}, finished{0};
+  const size_t blocks = bins.keys.size();
+  parallel::parallel_for(0, blocks, 8, [&](size_t first, size_t last) {
+    BlockMeasure measure(triangles, spheres, voxel, band);
     Block block;
-    std::vector<std::pair<double, uint32_t>> order;
-    for (size_t b; (b = next.fetch_add(1)) < keys.size();) {
-      const BlockKey& key = keys[b];
+    for (size_t b = first; b < last; ++b) {
+      stage.check();
+      const BlockKey& key = bins.keys[b];
       block.origin[0] = int32_t(key.x * kBlockSide);
       block.origin[1] = int32_t(key.y * kBlockSide);
       block.origin[2] = int32_t(key.z * kBlockSide);
-      // The centre of the span of `side` voxels from voxel (x, y, z) on.
-      auto centre = [&](int x, int y, int z, int side) {
-        const double mid = 0.5 * (side - 1);
-        return Vec{(block.origin[0] + x + mid) * voxel, (block.origin[1] + y + mid) * voxel,
-                   (block.origin[2] + z + mid) * voxel};
-      };
-      // How near triangle t may come to a span with this centre and half diagonal.
-      auto gap = [&](uint32_t t, const Vec& c, double half) {
-        const Vec d = sub(centres[t], c);
-        return std::sqrt(dot(d, d)) - radii[t] - half;
-      };
-      bool any = false;
-      for (int qx = 0; qx < kBlockSide; qx += kQuarter)
-        for (int qy = 0; qy < kBlockSide; qy += kQuarter)
-          for (int qz = 0; qz < kBlockSide; qz += kQuarter) {
-            const Vec qc = centre(qx, qy, qz, kQuarter);
-            order.clear();
-            for (uint32_t t : lists[b]) {
-              const double g = std::max(0.0, gap(t, qc, quarter_half_diagonal));
-              if (g < band) order.emplace_back(g, t);
-            }
-            std::sort(order.begin(), order.end());
-            for (int cx = qx; cx < qx + kQuarter; cx += kCell)
-              for (int cy = qy; cy < qy + kQuarter; cy += kCell)
-                for (int cz = qz; cz < qz + kQuarter; cz += kCell) {
-                  const Vec cc = centre(cx, cy, cz, kCell);
-                  double px[kCellVoxels], py[kCellVoxels], pz[kCellVoxels];
-                  {
-                    int i = 0;
-                    for (int x = cx; x < cx + kCell; ++x)
-                      for (int y = cy; y < cy + kCell; ++y)
-                        for (int z = cz; z < cz + kCell; ++z, ++i) {
-                          const Vec p = centre(x, y, z, 1);
-                          px[i] = p.x, py[i] = p.y, pz[i] = p.z;
-                        }
-                  }
-                  double nearest[kCellVoxels];
-                  std::fill(std::begin(nearest), std::end(nearest), band2);
-                  double worst = band2;
-                  for (const auto& [bound, t] : order) {
-                    if (bound * bound >= worst) break;
-                    const double g = gap(t, cc, cell_half_diagonal);
-                    if (g > 0 && g * g >= worst) continue;
-                    double d2[kCellVoxels];
-                    triangles[t].distance2<kCellVoxels>(px, py, pz, d2);
-                    worst = 0;
-                    for (int i = 0; i < kCellVoxels; ++i) {
-                      nearest[i] = std::min(nearest[i], d2[i]);
-                      worst = std::max(worst, nearest[i]);
-                    }
-                  }
-                  int i = 0;
-                  for (int x = cx; x < cx + kCell; ++x)
-                    for (int y = cy; y < cy + kCell; ++y)
-                      for (int z = cz; z < cz + kCell; ++z, ++i) {
-                        const int v = (x * kBlockSide + y) * kBlockSide + z;
-                        block.in_band[v] = nearest[i] < band2;
-                        block.value[v] = block.in_band[v] ? float(std::sqrt(nearest[i])) : float(band);
-                        any |= block.in_band[v];
-                      }
-                }
-          }
-      if (!any) continue;
-      take(block);
-      passed.fetch_add(1);
+      if (measure.measure(bins.lists[b], block)) {
+        take(block);
+        passed.fetch_add(1);
+      }
     }
-  };
-  // What `take` throws (out of memory, say) stops every thread and is thrown
-  // again here, once they have all stopped.
-  std::mutex failure_lock;
-  std::exception_ptr failure;
-  auto work = [&] {
-    try {
-      measure_blocks();
-    } catch (...) {
-      const std::lock_guard<std::mutex> hold(failure_lock);
-      if (!failure) failure = std::current_exception();
-      next.store(keys.size());
-    }
-  };
-  const unsigned wanted = std::max(1u, std::min(std::thread::hardware_concurrency(), 16u));
-  std::vector<std::thread> threads;
-  for (unsigned i = 1; i < wanted; ++i) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // fewer threads, same result
-    }
-  }
-  work();
-  for (std::thread& t : threads) t.join();
-  if (failure) std::rethrow_exception(failure);
+    const size_t done = finished.fetch_add(last - first) + (last - first);
+    stage.advance(kBinningShare + (1 - kBinningShare) * double(done) / double(blocks));
+  });
+  stage.advance(1);
   return passed.load();
+}
+
+size_t unsigned_distance(const Mesh& mesh, double voxel, double band,
+                         const std::function<void(const Block& block)>& take) {
+  jobs::StageProgress quiet;
+  return unsigned_distance(mesh, voxel, band, take, quiet);
 }
 
 }  // namespace distance_field

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/job.h"
+
 namespace distance_field {
 
 inline constexpr int kBlockSide = 8;
@@ -37,6 +39,13 @@ struct Mesh {
 // Calls `take(block)` once for every block with at least one voxel in the
 // band, from several threads at once (`take` must be safe to call so), and
 // returns how many blocks it passed. `band` is in the units of the positions.
+// `stage` hears how far it is and is checked for a cancel between blocks
+// (a cancel throws jobs::Cancelled); what `take` throws is thrown again
+// here once the other threads have stopped.
+size_t unsigned_distance(const Mesh& mesh, double voxel, double band,
+                         const std::function<void(const Block& block)>& take,
+                         jobs::StageProgress& stage);
+// The same, never cancelled.
 size_t unsigned_distance(const Mesh& mesh, double voxel, double band,
                          const std::function<void(const Block& block)>& take);
 

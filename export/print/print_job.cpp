@@ -164,15 +164,26 @@ SolidInput print_input(const shell_file::DrawList& list, bool plate, const Print
   return in;
 }
 
-bool check_print_size(const SolidInput& input, std::string& error) {
-  const double voxels = printable_solid::estimated_voxels(input);
-  const double bytes = voxels * printable_solid::kBytesPerVoxel;
-  if (bytes <= kMaxJobBytes) return true;
-  char text[200];
+double print_peak_bytes(const SolidInput& input) {
+  // The job's own copy of the input, which it holds throughout, and every
+  // stage's peak.
+  const double held = double(input.surfaces.positions.size() * sizeof(float) +
+                             input.surfaces.triangles.size() * sizeof(uint32_t));
+  return held + printable_solid::estimate_size(input).peak_bytes;
+}
+
+bool check_print_size(const SolidInput& input, double max_memory, std::string& error) {
+  const double bytes = print_peak_bytes(input);
+  const bool available = max_memory <= 0;
+  const double limit = available ? available_memory() : max_memory;
+  if (limit <= 0 || bytes <= limit) return true;  // unknown: not refused
+  char text[300];
   std::snprintf(text, sizeof text,
-                "the job needs about %.0f million voxels (%.1f GB), more than %.0f GB: "
-                "use a larger --detail or a smaller --height",
-                voxels / 1e6, bytes / 1e9, kMaxJobBytes / 1e9);
+                "the job needs about %.0f MB, more than the %.0f MB %s: use a larger --detail "
+                "or a smaller --height%s",
+                std::ceil(bytes / 1e6), std::floor(limit / 1e6),
+                available ? "available" : "allowed by --max-memory",
+                available ? ", or allow more with --max-memory MB" : ", or raise --max-memory");
   error = text;
   return false;
 }
@@ -226,13 +237,13 @@ bool PrintJob::plan(const PrintRequest& request, jobs::JobError& error) {
     return false;
   }
   input_ = print_input(request.list, request.plate, request.options);
-  if (!check_print_size(input_, text)) {
+  if (!check_print_size(input_, request.max_memory, text)) {
     error = JobError::make(JobError::Kind::too_large, text);
     return false;
   }
   estimate_ = jobs::Estimate{};
   estimate_.voxels = printable_solid::estimated_voxels(input_);
-  estimate_.peak_bytes = estimate_.voxels * printable_solid::kBytesPerVoxel;
+  estimate_.peak_bytes = print_peak_bytes(input_);
   options_ = request.options;
   output_ = request.output;
   name_ = request.name;
@@ -247,26 +258,19 @@ bool PrintJob::run(const jobs::Control& control, PrintSummary& summary, jobs::Jo
     return false;
   }
   std::string text;
+  const JobError cancelled = JobError::make(JobError::Kind::cancelled, "the print was cancelled");
   printable_solid::SolidResult solid;
-  bool cancelled = false;
-  const bool built = printable_solid::build_solid(input_, solid, text, [&](printable_solid::Stage s) {
-    switch (s) {
-      case printable_solid::Stage::distance_field: control.report("distance field", 0.0); break;
-      case printable_solid::Stage::meshing: control.report("meshing", 0.4); break;
-      case printable_solid::Stage::cleaning: control.report("cleaning", 0.85); break;
-    }
-    cancelled = cancelled || control.cancelled();
-  });
-  if (cancelled || control.cancelled()) {
-    error = JobError::make(JobError::Kind::cancelled, "the print was cancelled");
+  constexpr double kWritingFrom = 0.9;
+  if (!printable_solid::build_solid(input_, solid, text, control, kWritingFrom)) {
+    error = solid.cancelled ? cancelled : JobError::make(JobError::Kind::failed, text);
     return false;
   }
-  if (!built) {
-    error = JobError::make(JobError::Kind::failed, text);
+  jobs::StageProgress stage(control, "writing", kWritingFrom, 1);
+  if (stage.cancelled()) {
+    error = cancelled;
     return false;
   }
   place_on_bed(solid.mesh, options_.height);
-  control.report("writing", 0.9);
   std::vector<uint8_t> bytes;
   if (format_ == SolidFormat::stl) {
     write_stl(solid.mesh, "shell-export " + name_ + ", millimetres", bytes);
@@ -274,17 +278,20 @@ bool PrintJob::run(const jobs::Control& control, PrintSummary& summary, jobs::Jo
     error = JobError::make(JobError::Kind::failed, text);
     return false;
   }
-  if (control.cancelled()) {
-    error = JobError::make(JobError::Kind::cancelled, "the print was cancelled");
+  const size_t triangles = solid.mesh.triangle_count(), removed = solid.removed_pieces;
+  solid = {};
+  if (stage.cancelled()) {
+    error = cancelled;
     return false;
   }
+  stage.advance(0.9);
   tool_files::FileBatch batch;
   if (!batch.stage(output_, bytes.data(), bytes.size(), text) || !batch.commit(text)) {
     error = JobError::make(JobError::Kind::io, text);
     return false;
   }
-  summary.triangles = solid.mesh.triangle_count();
-  summary.removed_pieces = solid.removed_pieces;
+  summary.triangles = triangles;
+  summary.removed_pieces = removed;
   control.report("done", 1);
   return true;
 }

@@ -21,7 +21,6 @@ struct PrintOptions {
 
 inline constexpr double kMinWall = 0.4;        // thinner walls do not print
 inline constexpr double kPlateThickness = 3;   // the gallery's base plate, mm
-inline constexpr double kMaxJobBytes = 4e9;    // the distance field's memory at most
 
 // False with the one line to report when a number is out of its range.
 bool check_print_options(const PrintOptions& options, std::string& error);
@@ -33,9 +32,17 @@ bool check_print_options(const PrintOptions& options, std::string& error);
 printable_solid::SolidInput print_input(const shell_file::DrawList& list, bool plate,
                                         const PrintOptions& options);
 
-// False with the one line to report when the job would need more memory
-// than kMaxJobBytes.
-bool check_print_size(const printable_solid::SolidInput& input, std::string& error);
+// The memory a job on this input takes at its peak, above what the process
+// held before: its copy of the input and the largest of its stages (the
+// distance field with the input's triangles, OpenVDB's mesher, the
+// simplifier, the cleaning).
+double print_peak_bytes(const printable_solid::SolidInput& input);
+
+// False with the one line to report (naming the option to change) when the
+// job's peak would be over `max_memory` bytes, or with 0 over the memory
+// the system has available now.
+bool check_print_size(const printable_solid::SolidInput& input, double max_memory,
+                      std::string& error);
 
 // Stands the solid on the bed: lowest point at z = 0, centred on the origin
 // in x and y, its largest extent exactly `height` (the mesher's last fraction

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/job.h"
+
 namespace printable_solid {
 
 // Triangles over shared vertices: vertex i is positions[3i..3i+2], triangle
@@ -41,15 +43,18 @@ struct SolidInput {
 struct SolidResult {
   TriangleMesh mesh;          // closed, outward facing, millimetres
   size_t removed_pieces = 0;  // islands and closed voids dropped beside the main body
+  bool cancelled = false;     // the build stopped on a cancel (no mesh)
 };
 
-enum class Stage { distance_field, meshing, cleaning };
-
-// Builds the solid. `progress` (may be empty) hears of each stage as it
-// begins. False with `error` set when OpenVDB fails (out of memory among
-// others) or the iso-surface is empty.
+// Builds the solid. Its stages, "distance field", "meshing", "simplifying"
+// and "cleaning", report to `control` as fractions from 0 to `end` (a job
+// with more to do after it passes less than 1), and each stage looks for a
+// cancel at least every few hundred milliseconds, the mesher excepted
+// (OpenVDB's, before and after it). False with `error` set on a cancel
+// (result.cancelled), when OpenVDB fails (out of memory among others) or
+// when the iso-surface is empty.
 bool build_solid(const SolidInput& input, SolidResult& result, std::string& error,
-                 const std::function<void(Stage)>& progress = {});
+                 const jobs::Control& control = {}, double end = 1);
 
 // build_solid's last step alone, for any closed mesh: of its connected
 // pieces only the one enclosing the largest volume is kept, wound outward
@@ -61,9 +66,15 @@ void keep_main_piece(const TriangleMesh& mesh, SolidResult& result);
 // (an upper bound: overlapping sheets share voxels) and the box's faces.
 double estimated_voxels(const SolidInput& input);
 
-// Bytes per voxel at the peak of the distance field's construction (the
-// field, its closest-triangle index and the mesher's own grids), for turning
-// an estimate into memory.
-inline constexpr double kBytesPerVoxel = 14;
+// What a build will hold, from the input alone.
+struct SizeEstimate {
+  double input_triangles = 0;
+  double voxels = 0;      // estimated_voxels
+  double points = 0;      // the mesher's vertices (the simplifier's input)
+  double peak_bytes = 0;  // the most memory any stage holds at once
+  // Each stage's own peak, for reports and tests.
+  double field_bytes = 0, meshing_bytes = 0, simplifying_bytes = 0, cleaning_bytes = 0;
+};
+SizeEstimate estimate_size(const SolidInput& input);
 
 }  // namespace printable_solid

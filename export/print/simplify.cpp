@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <thread>
+
+#include "base/parallel.h"
 
 namespace mesh_simplify {
 
@@ -51,62 +52,115 @@ constexpr size_t kMaxValence = 12;
 constexpr int kSlabs = 8;
 // Rounds stop when one removes fewer than this share of the triangles.
 constexpr size_t kLeastGainPerRound = 50;  // 2 %
+// A cancel is looked for every this many vertices visited, and the stage's
+// progress begins with this share for the set-up.
+constexpr size_t kVisitsBetweenChecks = 4096;
+constexpr double kSetUpShare = 0.1;
 
-// Each vertex's triangles, all in one array: vertex v's slots start at
-// first[v] and hold count[v] triangles, with room for its own at the start
-// or kMaxValence, whichever is more, so a collapse never needs more.
+// Each vertex's triangles, all in one array sized exactly (compressed rows:
+// vertex v's triangles are slots first[v] to first[v] + count[v]), rebuilt
+// from the living triangles at the start of every round. Within a round a
+// vertex receives at most one collapse: the vertex moved onto it lends it
+// its own row (its donor) instead of copying the triangles over, so no row
+// ever needs room beyond its own.
 class Fans {
  public:
-  struct Range {
-    const uint32_t *b, *e;
-    const uint32_t* begin() const { return b; }
-    const uint32_t* end() const { return e; }
+  static constexpr uint32_t kNone = UINT32_MAX, kLent = UINT32_MAX - 1;
+
+  // A vertex's triangles: its own row, then its donor's.
+  class Range {
+   public:
+    class Iterator {
+     public:
+      Iterator(const uint32_t* at, const uint32_t* end, const uint32_t* next, const uint32_t* next_end)
+          : at_(at), end_(end), next_(next), next_end_(next_end) {
+        skip();
+      }
+      uint32_t operator*() const { return *at_; }
+      Iterator& operator++() {
+        ++at_;
+        skip();
+        return *this;
+      }
+      bool operator!=(const Iterator& o) const { return at_ != o.at_; }
+
+     private:
+      // On to the donor's row at the end of the own one; past both, null
+      // (rows may touch in memory, so an address cannot mark the end).
+      void skip() {
+        if (at_ == end_ && next_ != next_end_) {
+          at_ = next_, end_ = next_end_;
+          next_ = next_end_;
+        }
+        if (at_ == end_) at_ = nullptr;
+      }
+      const uint32_t *at_, *end_, *next_, *next_end_;
+    };
+    Iterator begin() const { return Iterator(b_, e_, db_, de_); }
+    Iterator end() const { return Iterator(nullptr, nullptr, nullptr, nullptr); }
+    const uint32_t *b_, *e_, *db_, *de_;
   };
 
-  void build(size_t vertices, const std::vector<uint32_t>& triangles) {
+  // The rows of the living triangles (dead[t] == 0).
+  void build(size_t vertices, const std::vector<uint32_t>& triangles, const std::vector<char>& dead) {
     count_.assign(vertices, 0);
-    for (uint32_t v : triangles) ++count_[v];
+    donor_.assign(vertices, kNone);
+    for (size_t t = 0; t < dead.size(); ++t)
+      if (!dead[t])
+        for (int k = 0; k < 3; ++k) ++count_[triangles[3 * t + k]];
     first_.resize(vertices + 1);
     first_[0] = 0;
-    for (size_t v = 0; v < vertices; ++v)
-      first_[v + 1] = first_[v] + std::max<size_t>(count_[v], kMaxValence);
+    for (size_t v = 0; v < vertices; ++v) first_[v + 1] = first_[v] + count_[v];
     slots_.resize(first_[vertices]);
+    slots_.shrink_to_fit();
     std::fill(count_.begin(), count_.end(), 0);
-    for (size_t i = 0; i < triangles.size(); ++i) {
-      const uint32_t v = triangles[i];
-      slots_[first_[v] + count_[v]++] = uint32_t(i / 3);
-    }
+    for (size_t t = 0; t < dead.size(); ++t)
+      if (!dead[t])
+        for (int k = 0; k < 3; ++k) {
+          const uint32_t v = triangles[3 * t + k];
+          slots_[first_[v] + count_[v]++] = uint32_t(t);
+        }
   }
   Range operator[](uint32_t v) const {
-    const uint32_t* b = &slots_[first_[v]];
-    return {b, b + count_[v]};
+    if (donor_[v] == kLent) return {nullptr, nullptr, nullptr, nullptr};
+    const uint32_t* b = slots_.data() + first_[v];
+    const uint32_t d = donor_[v];
+    if (d == kNone) return {b, b + count_[v], nullptr, nullptr};
+    const uint32_t* db = slots_.data() + first_[d];
+    return {b, b + count_[v], db, db + count_[d]};
   }
-  size_t size(uint32_t v) const { return count_[v]; }
-  size_t room(uint32_t v) const { return first_[v + 1] - first_[v]; }
-  bool empty(uint32_t v) const { return count_[v] == 0; }
-  void push(uint32_t v, uint32_t t) { slots_[first_[v] + count_[v]++] = t; }
+  size_t size(uint32_t v) const {
+    if (donor_[v] == kLent) return 0;
+    return count_[v] + (donor_[v] == kNone ? 0 : count_[donor_[v]]);
+  }
+  bool empty(uint32_t v) const { return size(v) == 0; }
+  // Takes triangle t out of v's triangles (its own row or its donor's).
   void erase(uint32_t v, uint32_t t) {
-    uint32_t* b = &slots_[first_[v]];
-    uint32_t* at = std::find(b, b + count_[v], t);
-    *at = b[--count_[v]];
+    if (erase_in_row(v, t)) return;
+    if (donor_[v] < kLent) erase_in_row(donor_[v], t);
   }
-  void clear(uint32_t v) { count_[v] = 0; }
+  // a's triangles become b's (b has no donor yet; a none either).
+  void lend(uint32_t a, uint32_t b) {
+    donor_[b] = a;
+    donor_[a] = kLent;
+  }
 
  private:
-  std::vector<size_t> first_;
-  std::vector<uint32_t> count_;
+  bool erase_in_row(uint32_t v, uint32_t t) {
+    uint32_t* b = slots_.data() + first_[v];
+    uint32_t* e = b + count_[v];
+    uint32_t* at = std::find(b, e, t);
+    if (at == e) return false;
+    *at = e[-1];
+    --count_[v];
+    return true;
+  }
+
+  std::vector<uint32_t> first_;
+  std::vector<uint16_t> count_;
+  std::vector<uint32_t> donor_;
   std::vector<uint32_t> slots_;
 };
-
-// Runs fn(begin, end) over [0, n) in as many pieces as there are cores.
-template <typename Fn>
-void in_parallel(size_t n, const Fn& fn) {
-  const size_t threads = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<std::thread> pool;
-  for (size_t i = 1; i < threads; ++i) pool.emplace_back(fn, n * i / threads, n * (i + 1) / threads);
-  fn(size_t(0), n / threads);
-  for (std::thread& t : pool) t.join();
-}
 
 // Scratch lists of one worker.
 struct Scratch {
@@ -117,14 +171,15 @@ struct Scratch {
 class Simplifier {
  public:
   Simplifier(const float* positions, size_t n, std::vector<uint32_t>& triangles,
-             double max_error)
-      : positions_(positions), t_(triangles), limit_(max_error * max_error) {
-    around_.build(n, t_);
+             double max_error, jobs::StageProgress& stage)
+      : positions_(positions), t_(triangles), limit_(max_error * max_error), stage_(stage) {
+    dead_.assign(t_.size() / 3, 0);
+    around_.build(n, t_, dead_);
     q_.resize(n);
     own_.resize(n);
-    dead_.assign(t_.size() / 3, 0);
     // Each vertex's quadric: the planes of its triangles.
-    in_parallel(n, [&](size_t begin, size_t end) {
+    parallel::parallel_for(0, n, 4096, [&](size_t begin, size_t end) {
+      stage_.check();
       for (uint32_t v = uint32_t(begin); v < end; ++v) {
         for (uint32_t t : around_[v]) {
           const Vec m = normal(t);
@@ -153,14 +208,12 @@ class Simplifier {
       cuts_.push_back(along[n * k / kSlabs]);
     }
     std::sort(cuts_.begin(), cuts_.end());
-    slab_vertices_.resize(kSlabs);
+    along = {};
     slab_of_.resize(n);
     near_.resize(n);
     for (uint32_t v = 0; v < n; ++v) {
       const float x = positions_[3 * v + axis_];
-      const int slab = int(std::upper_bound(cuts_.begin(), cuts_.end(), x) - cuts_.begin());
-      slab_vertices_[slab].push_back(v);
-      slab_of_[v] = uint8_t(slab);
+      slab_of_[v] = uint8_t(std::upper_bound(cuts_.begin(), cuts_.end(), x) - cuts_.begin());
     }
   }
 
@@ -172,21 +225,38 @@ class Simplifier {
     size_t left = dead_.size();
     touched_.assign(q_.size(), 0);
     cheapest_.assign(q_.size(), 0);
-    for (;;) {
+    // Progress: the set-up's share, then each round half of what is left
+    // (how many rounds there will be is not known in advance).
+    double round_from = kSetUpShare, round_share = (1 - kSetUpShare) / 2;
+    stage_.step(round_from);
+    for (bool first = true;; first = false) {
+      if (!first) around_.build(q_.size(), t_, dead_);
       std::fill(touched_.begin(), touched_.end(), 0);
       mark_near_cuts();
-      std::atomic<size_t> done{0};
-      in_parallel(kSlabs, [&](size_t first, size_t end) {
+      std::atomic<size_t> done{0}, slabs_done{0};
+      const double from = round_from, share = round_share;
+      parallel::parallel_for(0, kSlabs, 1, [&](size_t first_slab, size_t end) {
         Scratch scratch;
         size_t here = 0;
-        for (size_t s = first; s < end; ++s)
-          for (uint32_t v : slab_vertices_[s])
-            if (!near_[v]) here += visit(v, scratch);
+        for (size_t s = first_slab; s < end; ++s) {
+          // The slab's vertices in their order.
+          for (uint32_t v = 0; v < slab_of_.size(); ++v) {
+            if (v % kVisitsBetweenChecks == 0) stage_.check();
+            if (slab_of_[v] == s && !near_[v]) here += visit(v, scratch);
+          }
+          stage_.advance(from + share * double(slabs_done.fetch_add(1) + 1) / (kSlabs + 1));
+        }
         done += here;
       });
       // The layers along the cuts, in one sweep.
       Scratch scratch;
-      for (uint32_t v : near_list_) done += visit(v, scratch);
+      for (size_t i = 0; i < near_list_.size(); ++i) {
+        if (i % kVisitsBetweenChecks == 0) stage_.check();
+        done += visit(near_list_[i], scratch);
+      }
+      round_from += round_share;
+      round_share /= 2;
+      stage_.step(round_from);
       left -= 2 * done;
       if (done * kLeastGainPerRound < left) break;
     }
@@ -237,6 +307,8 @@ class Simplifier {
           for (int k = 0; k < 3; ++k) mark(t_[3 * t + k]);
       from = to;
     }
+    // Swept in the vertices' order, whatever the order of the fans.
+    std::sort(near_list_.begin(), near_list_.end());
   }
 
   // Tries vertex v's collapses within the limit, cheapest first; 1 when
@@ -307,7 +379,6 @@ class Simplifier {
       if (std::find(s.neighbours_b.begin(), s.neighbours_b.end(), w) != s.neighbours_b.end()) ++common;
     if (common != 2) return false;
     if (s.neighbours_a.size() + s.neighbours_b.size() - 4 > kMaxValence) return false;
-    if (around_.size(a) + around_.size(b) - 4 > around_.room(b)) return false;
 
     // The triangles that keep a corner at a, moved to b: none may turn
     // over, turn more than 60 degrees or lose its area.
@@ -324,16 +395,14 @@ class Simplifier {
 
     for (int k = 0; k < 2; ++k) {
       dead_[shared[k]] = 1;
+      around_.erase(a, shared[k]);
       around_.erase(b, shared[k]);
       around_.erase(across[k], shared[k]);
     }
-    for (uint32_t t : around_[a]) {
-      if (dead_[t]) continue;
+    for (uint32_t t : around_[a])
       for (int k = 0; k < 3; ++k)
         if (t_[3 * t + k] == a) t_[3 * t + k] = b;
-      around_.push(b, t);
-    }
-    around_.clear(a);
+    around_.lend(a, b);
     q_[b] = q_[a] + q_[b];
     own_[b] = q_[b].at(to);
     // b's collapses, and its neighbours' collapses onto it, cost anew.
@@ -346,6 +415,7 @@ class Simplifier {
   const float* positions_;
   std::vector<uint32_t>& t_;
   const double limit_;
+  jobs::StageProgress& stage_;
   Fans around_;
   std::vector<Quadric> q_;
   std::vector<double> own_;  // each vertex's quadric at its own position
@@ -355,7 +425,6 @@ class Simplifier {
   std::vector<float> cheapest_;
   int axis_ = 0;
   std::vector<float> cuts_;
-  std::vector<std::vector<uint32_t>> slab_vertices_;
   std::vector<uint8_t> slab_of_;
   std::vector<char> near_;
   std::vector<uint32_t> near_list_;
@@ -364,9 +433,17 @@ class Simplifier {
 }  // namespace
 
 size_t simplify(const float* positions, size_t vertex_count, std::vector<uint32_t>& triangles,
+                double max_error, jobs::StageProgress& stage) {
+  Simplifier s(positions, vertex_count, triangles, max_error, stage);
+  const size_t left = s.run();
+  stage.advance(1);
+  return left;
+}
+
+size_t simplify(const float* positions, size_t vertex_count, std::vector<uint32_t>& triangles,
                 double max_error) {
-  Simplifier s(positions, vertex_count, triangles, max_error);
-  return s.run();
+  jobs::StageProgress quiet;
+  return simplify(positions, vertex_count, triangles, max_error, quiet);
 }
 
 }  // namespace mesh_simplify

@@ -14,12 +14,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/job.h"
+
 namespace mesh_simplify {
 
 // `positions` holds three floats for each of `vertex_count` vertices;
 // `triangles` three indices per triangle, wound alike. Triangles left over
 // keep their winding; vertices no triangle uses any more are simply no
-// longer referenced. Returns the triangles left.
+// longer referenced. Returns the triangles left. `stage` hears how far it
+// is and is checked for a cancel between rounds and every few thousand
+// vertices within them (a cancel throws jobs::Cancelled and leaves
+// `triangles` in no useful state).
+size_t simplify(const float* positions, size_t vertex_count, std::vector<uint32_t>& triangles,
+                double max_error, jobs::StageProgress& stage);
+// The same, never cancelled.
 size_t simplify(const float* positions, size_t vertex_count, std::vector<uint32_t>& triangles,
                 double max_error);
 

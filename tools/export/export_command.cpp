@@ -26,7 +26,7 @@ namespace {
 const char* const USAGE =
     "usage: shell-export [--gallery FILE] [--shell N|NAME] [--textures DIR] OUTPUT\n"
     "       shell-export [--gallery FILE] [--shell N|NAME] --print [--height MM] [--wall MM]\n"
-    "                    [--detail MM] OUTPUT\n"
+    "                    [--detail MM] [--max-memory MB] OUTPUT\n"
     "\n"
     "Writes the shell gallery as a 3D model file, or as a solid to print.\n"
     "\n"
@@ -46,6 +46,9 @@ const char* const USAGE =
     "  --height MM     the solid's largest extent (default 80)\n"
     "  --wall MM       the wall thickness, at least 0.4 (default 1.2)\n"
     "  --detail MM     the voxel size, at most a third of the wall (default 0.1)\n"
+    "  --max-memory MB the most memory the job may take (default: what the system\n"
+    "                  has available); a job estimated to need more is refused\n"
+    "                  before it starts\n"
     "  --help          this text\n"
     "  --version       the program's name and version\n";
 
@@ -62,6 +65,7 @@ struct Arguments {
   bool print = false;
   bool print_sizes_given = false;
   PrintOptions print_options;
+  double max_memory = 0;  // --max-memory, in bytes; 0: what is available
 };
 
 bool parse_mm(const std::string& text, double& value) {
@@ -104,7 +108,8 @@ bool parse(int argc, const char* const* argv, Arguments& a, bool& help, bool& ve
       a.print = true;
       continue;
     }
-    const bool print_size = name == "--height" || name == "--wall" || name == "--detail";
+    const bool print_size = name == "--height" || name == "--wall" || name == "--detail" ||
+                            name == "--max-memory";
     if (print_size || name == "--shell" || name == "--textures" || name == "--gallery") {
       if (!inline_value) {
         if (i + 1 >= argc) {
@@ -113,7 +118,15 @@ bool parse(int argc, const char* const* argv, Arguments& a, bool& help, bool& ve
         }
         value = argv[++i];
       }
-      if (print_size) {
+      if (name == "--max-memory") {
+        double mb = 0;
+        if (!parse_mm(value, mb) || mb <= 0) {
+          error = "--max-memory needs a size in MB above 0, not '" + value + "'";
+          return false;
+        }
+        a.max_memory = mb * 1e6;
+        a.print_sizes_given = true;
+      } else if (print_size) {
         PrintOptions& o = a.print_options;
         double& target = name == "--height" ? o.height : name == "--wall" ? o.wall : o.detail;
         if (!parse_mm(value, target)) {
@@ -169,7 +182,7 @@ bool parse(int argc, const char* const* argv, Arguments& a, bool& help, bool& ve
     return check_print_options(a.print_options, error);
   }
   if (a.print_sizes_given) {
-    error = "--height, --wall and --detail go with --print";
+    error = "--height, --wall, --detail and --max-memory go with --print";
     return false;
   }
   if (ends_with_nocase(file_name, ".glb")) {
@@ -215,6 +228,7 @@ int print_solid(const Arguments& a, const shell_file::Gallery& gallery,
   request.options = a.print_options;
   request.output = a.output;
   request.name = solid_name(a, gallery, list);
+  request.max_memory = a.max_memory;
   PrintJob job;
   jobs::JobError error;
   if (!job.plan(request, error)) {

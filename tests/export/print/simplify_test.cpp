@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/export/print/closed_mesh_checks.h"
+#include "base/parallel.h"
 
 #include <cmath>
 #include <map>
@@ -156,6 +157,18 @@ TEST(MeshSimplify, AThinHandleIsNeverPinchedShut) {
   mesh_simplify::simplify(m.positions.data(), m.positions.size() / 3, m.triangles, 1e9);
   expect_closed(m);
   EXPECT_GT(volume(m), 0);
+}
+
+TEST(MeshSimplify, TheResultDoesNotDependOnTheNumberOfThreads) {
+  const Mesh input = cut_cube(60, true, 10);
+  Mesh one = input, many = input;
+  {
+    const parallel::ThreadLimit single(1);
+    mesh_simplify::simplify(one.positions.data(), one.positions.size() / 3, one.triangles, 0.05);
+  }
+  mesh_simplify::simplify(many.positions.data(), many.positions.size() / 3, many.triangles, 0.05);
+  EXPECT_LT(many.triangles.size() * 2, input.triangles.size());
+  EXPECT_EQ(one.triangles, many.triangles);
 }
 
 }  // namespace

@@ -227,6 +227,11 @@ TEST(Print, BadOptionsAreRefusedInOneLine) {
       {"--height 50 " + quoted(dir / "s.glb"), "go with --print"},
       // A plate a metre wide at a tenth of a millimetre: tens of GB.
       {"--print --height 1000 --detail 0.1 " + out, "use a larger --detail or a smaller --height"},
+      // The plate at the defaults takes far more than 50 MB.
+      {"--print --max-memory 50 " + out, "allowed by --max-memory: use a larger --detail"},
+      {"--print --max-memory 0 " + out, "--max-memory needs a size in MB above 0, not '0'"},
+      {"--print --max-memory lots " + out, "--max-memory needs a size in MB above 0, not 'lots'"},
+      {"--max-memory 500 " + quoted(dir / "s.glb"), "go with --print"},
   };
   for (const auto& c : cases) {
     const Result r = print_to(c.arguments, dir);
@@ -248,7 +253,7 @@ TEST(Print, ProgressBarOnlyOnATerminal) {
                            " /dev/null",
                        dir);
   ASSERT_EQ(r.status, 0) << r.err;
-  for (const char* step : {"distance field", "meshing", "cleaning", "writing", "done"})
+  for (const char* step : {"distance field", "meshing", "simplifying", "cleaning", "writing", "done"})
     EXPECT_NE(r.out.find(step), std::string::npos) << step << " missing from " << r.out;
   const Result plain = run(job + quoted(dir / "plain.stl"), dir);
   EXPECT_EQ(plain.err, "");
