@@ -167,6 +167,11 @@ TEST_F(PrintJobTest, RefusedJustOverTheMemoryLimitAcceptedJustUnder) {
 }
 
 TEST_F(PrintJobTest, EstimatedPeakIsWithinAQuarterOfTheMeasuredOne) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The sanitizers' shadow memory and quarantine are in every peak they
+  // measure: the estimate is for the program as it ships.
+  GTEST_SKIP() << "peaks under a sanitizer are not the program's";
+#endif
   struct Case {
     const char* draw;
     double height, detail;
