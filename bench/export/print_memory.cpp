@@ -7,8 +7,8 @@
 // peak and their ratio. With --stages, a job's resident memory as each
 // stage begins.
 //
-//   print_memory [--detail MM]... [--case SPEC]...   (SPEC: 1..19, plate, FILE.toml)
-//   print_memory --one SPEC DETAIL [--stages]
+//   print_memory [--detail MM]... [--case CASE]...   (CASE: 1..19, plate, FILE.toml)
+//   print_memory --one CASE DETAIL [--stages]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,26 +41,26 @@ double current_rss_bytes() {
 }
 
 // One job in this process: prints "estimate measured seconds triangles".
-int run_one(const std::string& spec, double detail, bool stages) {
+int run_one(const std::string& which, double detail, bool stages) {
   shell_file::Gallery gallery;
   shell_file::LoadError load_error;
-  const bool file = spec.size() > 5 && spec.compare(spec.size() - 5, 5, ".toml") == 0;
-  if (!shell_file::load_gallery_or_builtin(file ? spec : "", gallery, load_error)) {
+  const bool file = which.size() > 5 && which.compare(which.size() - 5, 5, ".toml") == 0;
+  if (!shell_file::load_gallery_or_builtin(file ? which : "", gallery, load_error)) {
     std::fprintf(stderr, "%s\n", load_error.text().c_str());
     return 1;
   }
   shell_export::PrintRequest request;
   request.list = shell_file::to_draw_list(gallery);
-  request.plate = spec == "plate" || file;
+  request.plate = which == "plate" || file;
   std::string error;
-  if (!request.plate && !shell_file::select_draws(gallery, spec, request.list, error)) {
+  if (!request.plate && !shell_file::select_draws(gallery, which, request.list, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
   char folder[] = "/tmp/print_memory.XXXXXX";
   if (!mkdtemp(folder)) return 1;
   request.output = std::string(folder) + "/solid.stl";
-  request.name = spec;
+  request.name = which;
   request.options.detail = detail;
   request.max_memory = 1e15;
 

@@ -54,7 +54,7 @@ std::string reported_word(const std::string& text, const std::string& name) {
   return std::regex_search(text, m, line) ? std::string(m[2]) : std::string();
 }
 
-// Everything the issue asks of a printed solid, checked on one file.
+// Everything a printed solid must be, checked on one file.
 void check_solid(const std::string& path, double height, double wall, const TempFolder& dir) {
   solid_measure::Solid s;
   ASSERT_TRUE(solid_measure::read_stl(export_files::read_text(path), s)) << path;
