@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/file_names.h"
+
 namespace designer {
 
 namespace {
@@ -156,8 +158,7 @@ void Document::select(int index) {
 
 std::string Document::display_name() const {
   if (path_.empty()) return "nuova galleria";
-  const size_t slash = path_.rfind('/');
-  return slash == std::string::npos ? path_ : path_.substr(slash + 1);
+  return tool_files::name_of(path_);
 }
 
 bool Document::modified() const { return pending_ || history_[position_].id != saved_id_; }
@@ -250,7 +251,7 @@ bool Document::keep_recovery_now(double now, std::string& error) {
 
 bool Document::write_recovery(double now, std::string& error) {
   const std::string file = recovery_path();
-  make_folders(file.substr(0, file.rfind('/')));
+  make_folders(tool_files::folder_of(file));
   if (!shell_file::save_gallery_file(gallery_, file, error)) {
     recovery_pause_ = recovery_pause_ == 0 ? kRecoveryFirstPause
                                            : std::min(recovery_pause_ * 2, kRecoveryLongestPause);

@@ -492,9 +492,7 @@ PanelRequest draw_panel(PanelState& state, Document& document,
                ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse);
 
   // File and history.
-  const std::string& path = document.path();
-  const char* name = path.empty() ? "nuova galleria" : path.c_str() + (path.rfind('/') + 1);
-  ImGui::Text("%s%s", name, document.modified() ? " *" : "");
+  ImGui::Text("%s%s", document.display_name().c_str(), document.modified() ? " *" : "");
   if (ImGui::Button("Save")) request = PanelRequest::kSave;
   ImGui::SameLine();
   if (!document.can_undo()) ImGui::BeginDisabled();

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/file_names.h"
+
 namespace designer {
 
 FileWatch::~FileWatch() {
@@ -17,9 +19,8 @@ bool FileWatch::watch(const std::string& path) {
   if (fd_ < 0) return false;
   if (wd_ >= 0) inotify_rm_watch(fd_, wd_);
   wd_ = -1;
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  name_ = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string folder = tool_files::folder_of(path);
+  name_ = tool_files::name_of(path);
   wd_ = inotify_add_watch(fd_, folder.c_str(),
                           IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_MOVED_FROM);
   return wd_ >= 0;

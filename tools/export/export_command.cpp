@@ -80,6 +80,86 @@ bool parse_mm(const std::string& text, double& value) {
 
 using tool_files::ends_with_nocase;
 
+// Takes the value of an option that has one (`name` as given, before any
+// '='). False with the one line to report when the value is not right.
+bool take_value(const std::string& name, const std::string& value, Arguments& a,
+                std::string& error) {
+  if (name == "--max-memory") {
+    double mb = 0;
+    if (!parse_mm(value, mb) || mb <= 0) {
+      error = "--max-memory needs a size in MB above 0, not '" + value + "'";
+      return false;
+    }
+    a.max_memory = mb * 1e6;
+    a.print_sizes_given = true;
+  } else if (name == "--height" || name == "--wall" || name == "--detail") {
+    PrintOptions& o = a.print_options;
+    double& target = name == "--height" ? o.height : name == "--wall" ? o.wall : o.detail;
+    if (!parse_mm(value, target)) {
+      error = name + " needs a length in mm, not '" + value + "'";
+      return false;
+    }
+    a.print_sizes_given = true;
+  } else if (name == "--shell") {
+    a.shell = value;
+    a.have_shell = true;
+  } else if (name == "--gallery") {
+    if (value.empty()) {
+      error = "--gallery needs a shell file";
+      return false;
+    }
+    a.gallery = value;
+  } else {
+    if (value.empty()) {
+      error = "--textures needs a folder";
+      return false;
+    }
+    a.textures = value;
+    a.textures_given = true;
+  }
+  return true;
+}
+
+bool takes_value(const std::string& name) {
+  for (const char* option : {"--height", "--wall", "--detail", "--max-memory", "--shell",
+                             "--textures", "--gallery"})
+    if (name == option) return true;
+  return false;
+}
+
+// The format from OUTPUT's name, with or without --print. False with the one
+// line to report.
+bool choose_format(Arguments& a, std::string& error) {
+  const std::string file_name = tool_files::name_of(a.output);
+  if (a.print) {
+    if (ends_with_nocase(file_name, ".stl")) {
+      a.format = Format::stl;
+    } else if (ends_with_nocase(file_name, ".3mf")) {
+      a.format = Format::threemf;
+    } else {
+      error = "with --print, OUTPUT must end in .stl or .3mf, not '" + a.output + "'";
+      return false;
+    }
+    return true;
+  }
+  if (a.print_sizes_given) {
+    error = "--height, --wall, --detail and --max-memory go with --print";
+    return false;
+  }
+  if (ends_with_nocase(file_name, ".glb")) {
+    a.format = Format::glb;
+  } else if (ends_with_nocase(file_name, ".obj")) {
+    a.format = Format::obj;
+  } else if (ends_with_nocase(file_name, ".stl") || ends_with_nocase(file_name, ".3mf")) {
+    error = "an .stl or .3mf OUTPUT is a solid to print: add --print";
+    return false;
+  } else {
+    error = "OUTPUT must end in .glb or .obj, not '" + a.output + "'";
+    return false;
+  }
+  return true;
+}
+
 // Parses the arguments; on failure `error` holds the one line to report.
 // `help` is set when --help was asked for.
 // `version` is set when --version was asked for.
@@ -96,61 +176,24 @@ bool parse(int argc, const char* const* argv, Arguments& a, bool& help, bool& ve
       version = true;
       return true;
     }
-    std::string value;
-    std::string name = arg;
-    bool inline_value = false;
-    if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
-      name = arg.substr(0, arg.find('='));
-      value = arg.substr(arg.find('=') + 1);
-      inline_value = true;
-    }
     if (arg == "--print") {
       a.print = true;
       continue;
     }
-    const bool print_size = name == "--height" || name == "--wall" || name == "--detail" ||
-                            name == "--max-memory";
-    if (print_size || name == "--shell" || name == "--textures" || name == "--gallery") {
-      if (!inline_value) {
-        if (i + 1 >= argc) {
-          error = name + " needs a value";
-          return false;
-        }
+    // --name=value or --name value.
+    const size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+    const std::string name = arg.substr(0, equals);
+    if (takes_value(name)) {
+      std::string value;
+      if (equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+      } else if (i + 1 < argc) {
         value = argv[++i];
-      }
-      if (name == "--max-memory") {
-        double mb = 0;
-        if (!parse_mm(value, mb) || mb <= 0) {
-          error = "--max-memory needs a size in MB above 0, not '" + value + "'";
-          return false;
-        }
-        a.max_memory = mb * 1e6;
-        a.print_sizes_given = true;
-      } else if (print_size) {
-        PrintOptions& o = a.print_options;
-        double& target = name == "--height" ? o.height : name == "--wall" ? o.wall : o.detail;
-        if (!parse_mm(value, target)) {
-          error = name + " needs a length in mm, not '" + value + "'";
-          return false;
-        }
-        a.print_sizes_given = true;
-      } else if (name == "--shell") {
-        a.shell = value;
-        a.have_shell = true;
-      } else if (name == "--gallery") {
-        if (value.empty()) {
-          error = "--gallery needs a shell file";
-          return false;
-        }
-        a.gallery = value;
       } else {
-        if (value.empty()) {
-          error = "--textures needs a folder";
-          return false;
-        }
-        a.textures = value;
-        a.textures_given = true;
+        error = name + " needs a value";
+        return false;
       }
+      if (!take_value(name, value, a, error)) return false;
       continue;
     }
     if (arg.size() > 1 && arg[0] == '-') {
@@ -168,34 +211,9 @@ bool parse(int argc, const char* const* argv, Arguments& a, bool& help, bool& ve
     error = "no OUTPUT file given (see --help)";
     return false;
   }
-  const std::string file_name = tool_files::name_of(a.output);
-  if (a.print) {
-    if (ends_with_nocase(file_name, ".stl")) {
-      a.format = Format::stl;
-    } else if (ends_with_nocase(file_name, ".3mf")) {
-      a.format = Format::threemf;
-    } else {
-      error = "with --print, OUTPUT must end in .stl or .3mf, not '" + a.output + "'";
-      return false;
-    }
-    // The solid needs no textures: the folder is not looked at.
-    return check_print_options(a.print_options, error);
-  }
-  if (a.print_sizes_given) {
-    error = "--height, --wall, --detail and --max-memory go with --print";
-    return false;
-  }
-  if (ends_with_nocase(file_name, ".glb")) {
-    a.format = Format::glb;
-  } else if (ends_with_nocase(file_name, ".obj")) {
-    a.format = Format::obj;
-  } else if (ends_with_nocase(file_name, ".stl") || ends_with_nocase(file_name, ".3mf")) {
-    error = "an .stl or .3mf OUTPUT is a solid to print: add --print";
-    return false;
-  } else {
-    error = "OUTPUT must end in .glb or .obj, not '" + a.output + "'";
-    return false;
-  }
+  if (!choose_format(a, error)) return false;
+  // The solid needs no textures: the folder is not looked at.
+  if (a.print) return check_print_options(a.print_options, error);
   struct stat st;
   if (::stat(a.textures.c_str(), &st) != 0) {
     error = "texture folder " + a.textures + ": " + std::strerror(errno);
