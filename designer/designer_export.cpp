@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 #include <stdlib.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,19 +15,11 @@
 #include "framework/render/window_size.h"
 #include "gallery/gallery_scene.h"
 #include "base/atomic_file.h"
+#include "base/file_names.h"
 #include "base/png_file.h"
 #include "export/model/model_job.h"
 
 namespace designer {
-
-namespace {
-
-bool ends_with_nocase(const std::string& text, const char* suffix) {
-  const size_t n = std::strlen(suffix);
-  return text.size() > n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
-}
-
-}  // namespace
 
 bool export_work(const shell_file::Gallery& gallery, int shell, const std::string& textures,
                  const std::string& output, const shell_export::PrintOptions& print,
@@ -41,7 +32,7 @@ bool export_work(const shell_file::Gallery& gallery, int shell, const std::strin
   if (shell >= 0 && !shell_file::select_draws(gallery, gallery.shells[size_t(shell)].name, list, error))
     return false;
   // An .stl or .3mf name asks for the solid to print.
-  if (ends_with_nocase(output, ".stl") || ends_with_nocase(output, ".3mf")) {
+  if (tool_files::ends_with_nocase(output, ".stl") || tool_files::ends_with_nocase(output, ".3mf")) {
     shell_export::PrintRequest request;
     request.list = std::move(list);
     request.plate = shell < 0;
